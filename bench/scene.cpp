@@ -1,0 +1,165 @@
+// scene.cpp -- the benchmarks' world: the game set up from its data, a busy scene, floor copies
+#include "bench/scene.h"
+
+#include "actors/actor.h"
+#include "actors/blast.h"
+#include "actors/enemy.h"
+#include "actors/intro.h"
+#include "actors/shot.h"
+#include "app/app.h"
+#include "app/tick.h"
+#include "display/surface.h"
+#include "display/tiles.h"
+#include "level/camera.h"
+#include "platform/headless/headless.h"
+#include "sprites/sprites.h"
+#include "support/random.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+#ifndef SKYRAKE_BENCH_DATA
+#define SKYRAKE_BENCH_DATA "data"
+#endif
+
+namespace {
+
+constexpr int16_t CLIENT_WIDTH = 392;        // what the program's 400 x 250 window gives
+constexpr int16_t CLIENT_HEIGHT = 223;
+constexpr int16_t WANTED_SHOTS = 4;          // player shots kept in flight
+constexpr int WANTED_BLASTS = 2;
+constexpr int WARM_UP_TICKS = 400;
+constexpr size_t FLOOR_BUFFER = 1 << 20;
+
+bool warmed_up = false;
+
+int count_enemy_blasts()
+{
+    int n = 0;
+    for (Actor* a = actor_head; a != nullptr; a = a->next)
+        if (a->action == blast_action)
+            ++n;
+    return n;
+}
+
+// The sprite pixels draw_actor puts on the page for this actor: none when its box leaves the
+// page, as draw_actor decides.
+int32_t drawn_pixels(const Actor* actor)
+{
+    const SpriteInfo* s = actor->sprite;
+    if (s == nullptr)
+        return 0;
+    int32_t left = actor->x + s->x_offset;
+    int32_t bottom = actor->y + s->y_offset;
+    int32_t c0 = left / 16 - cam_col, c1 = (left + s->width) / 16 - cam_col;
+    int32_t r0 = (bottom - s->height) / 16 - cam_row, r1 = bottom / 16 - cam_row;
+    if (c0 < 0 || c1 > PAGE_COLS - 1 || r1 > PAGE_ROWS - 1 || r0 < 0)
+        return 0;
+    return static_cast<int32_t>(s->width) * s->height;
+}
+
+} // namespace
+
+int64_t TickBytes::total() const
+{
+    return static_cast<int64_t>(dirty_tiles + exposed_tiles) * TILE_BYTES + sprite_pixels + present +
+           page_copy + sync;
+}
+
+void scene_setup()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    if (chdir(SKYRAKE_BENCH_DATA) != 0) {
+        std::fprintf(stderr, "skyrake-bench: no game data in %s (build the skyrake_data target)\n",
+                     SKYRAKE_BENCH_DATA);
+        std::exit(2);
+    }
+    headless_set_clock(1, 60);
+    client_w = CLIENT_WIDTH;
+    client_h = CLIENT_HEIGHT;
+    game_setup();
+    set_camera(0, 96);
+    intro_flight();
+}
+
+void scene_keep_busy()
+{
+    for (int tries = 0; enemy_count < MAX_ENEMIES && tries < MAX_ENEMIES; ++tries) {
+        frame_roll = random_range(0, 1000);
+        spawn_enemy();
+    }
+    for (int i = 0; enemy_count > 0 && enemy_shot_count < MAX_ENEMY_SHOTS && i < MAX_ENEMY_SHOTS; ++i)
+        enemy_fire(enemy_table[i % enemy_count]);
+    if (shot_count < WANTED_SHOTS)
+        fire_shots();
+    for (int i = 0, blasts = count_enemy_blasts(); i < enemy_count && blasts < WANTED_BLASTS; ++i) {
+        Actor* enemy = enemy_table[i];
+        if (enemy->link != nullptr || enemy->frame != 1)
+            continue;
+        blast_enemy(enemy);
+        enemy->frame = -1;
+        ++blasts;
+    }
+}
+
+void scene_warm_up()
+{
+    scene_setup();
+    if (warmed_up)
+        return;
+    warmed_up = true;
+    for (int i = 0; i < WARM_UP_TICKS; ++i) {
+        scene_keep_busy();
+        game_tick();
+    }
+}
+
+TickBytes scene_tick_bytes(int16_t cam_col_before, int16_t cam_row_before)
+{
+    TickBytes b;
+    b.dirty_tiles = scene_front_marks();
+    b.sprite_pixels = drawn_pixels(player) + drawn_pixels(score_actor);
+    for (const Actor* a = actor_head; a != nullptr; a = a->next)
+        b.sprite_pixels += drawn_pixels(a);
+    b.present = VIEW_BYTES;
+    // A shift moves the camera by +2 columns and/or one row; the level loop moves it back
+    // without a copy.
+    bool right = cam_col == cam_col_before + 2;
+    bool vertical = cam_row != cam_row_before;
+    if (right || vertical) {
+        b.page_copy = right && vertical ? SHIFT_COMBINED_BYTES
+                      : right           ? SHIFT_RIGHT_BYTES
+                                        : SHIFT_VERTICAL_BYTES;
+        b.exposed_tiles = (right ? 2 * PAGE_ROWS : 0) + (vertical ? PAGE_COLS : 0);
+        b.sync = PAGE_BYTES;
+    }
+    return b;
+}
+
+int32_t scene_front_marks()
+{
+    int32_t n = 0;
+    for (int i = 0; i < GRID_CELLS; ++i)
+        n += dirty_grid[front_grid * GRID_CELLS + i] != 0;
+    return n;
+}
+
+void floor_copy(int64_t bytes)
+{
+    static std::vector<uint8_t> from(FLOOR_BUFFER, 1), to(FLOOR_BUFFER, 0);
+    while (bytes > 0) {
+        size_t n = bytes > static_cast<int64_t>(FLOOR_BUFFER) ? FLOOR_BUFFER : static_cast<size_t>(bytes);
+        std::memcpy(to.data(), from.data(), n);
+        benchmark::ClobberMemory();
+        bytes -= static_cast<int64_t>(n);
+    }
+    benchmark::DoNotOptimize(to.data());
+}

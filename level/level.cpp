@@ -1,0 +1,91 @@
+// level.cpp -- the level file SR.LEV and the level map
+//
+// SR.LEV: column count and row count (little-endian 16 bits), then the tile bytes column by
+// column, each column from the top row down. The last 22 columns of the map repeat columns
+// 54..75, so that the camera can jump back to column 54 without the picture changing.
+#include "level/level.h"
+
+#include "app/app.h"
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <cstring>
+
+uint8_t level_map[LEVEL_STORE_COLS * LEVEL_STORE_ROWS] = {};
+int16_t level_cols = 0;
+int16_t level_rows = 0;
+int16_t level_max_y = 0;
+
+namespace {
+
+// Limits of a level the store and the camera can hold. The original loader checked none of
+// them and wrote past the store; we reject such a file before anything is stored.
+constexpr int16_t MIN_COLS = LOOP_COL + REPEAT_COLS;                 // 76: 54..75 must exist
+constexpr int16_t MAX_COLS = LEVEL_STORE_COLS - REPEAT_COLS;         // 258, once made even
+constexpr int16_t MIN_ROWS = 20;                                     // the start page: rows 5..19
+constexpr int16_t MAX_ROWS = LEVEL_STORE_ROWS;
+
+[[noreturn]] void level_fault(FILE* file, const char* format, int32_t value = 0)
+{
+    if (file)
+        std::fclose(file);
+    wsprintf(message_text, MESSAGE_TEXT_SIZE, format, static_cast<int>(value));
+    fatal_error();
+}
+
+bool read16(FILE* file, int16_t* value)
+{
+    uint8_t bytes[2];
+    if (std::fread(bytes, 1, 2, file) != 2)
+        return false;
+    *value = static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
+    return true;
+}
+
+} // namespace
+
+void load_level()
+{
+    FILE* file = std::fopen("SR.LEV", "rb");
+    if (!file)
+        level_fault(nullptr, "SR.LEV not found.");
+
+    int16_t cols = 0;
+    int16_t rows = 0;
+    if (!read16(file, &cols) || !read16(file, &rows))
+        level_fault(file, "SR.LEV is cut short inside its header.");
+    int16_t even_cols = static_cast<int16_t>(cols % 2 != 0 ? cols - 1 : cols);
+    if (even_cols < MIN_COLS || even_cols > MAX_COLS)
+        level_fault(file, "SR.LEV has %d columns; a level needs 76 to 259.", cols);
+    if (rows < MIN_ROWS || rows > MAX_ROWS)
+        level_fault(file, "SR.LEV has %d rows; a level needs 20 to 60.", rows);
+
+    // Every announced column is read, the odd last one too; all of them must be there before
+    // the map changes. 259 columns of 60 bytes at most.
+    static uint8_t tiles[(MAX_COLS + 1) * MAX_ROWS];
+    size_t wanted = static_cast<size_t>(cols) * static_cast<size_t>(rows);
+    if (std::fread(tiles, 1, wanted, file) != wanted)
+        level_fault(file, "SR.LEV is cut short inside its tiles.");
+    std::fclose(file);
+
+    // The store is all zero at the first load; clearing it keeps the bytes below the last row
+    // 0 for any later load too.
+    std::memset(level_map, 0, sizeof level_map);
+    for (int16_t c = 0; c < cols; ++c)
+        std::memcpy(&level_map[c * LEVEL_STORE_ROWS], &tiles[c * rows], static_cast<size_t>(rows));
+    level_cols = cols;
+    level_rows = rows;
+    complete_level();
+}
+
+void complete_level()
+{
+    // An odd last column no longer counts; the copy below overwrites it.
+    if (level_cols % 2 != 0)
+        level_cols = static_cast<int16_t>(level_cols - 1);
+    level_max_y = static_cast<int16_t>(level_rows * 16 - 1);
+    for (int16_t j = 0; j < REPEAT_COLS; ++j)
+        std::memcpy(&level_map[(level_cols + j) * LEVEL_STORE_ROWS],
+                    &level_map[(LOOP_COL + j) * LEVEL_STORE_ROWS], static_cast<size_t>(level_rows));
+    level_cols = static_cast<int16_t>(level_cols + REPEAT_COLS);
+}

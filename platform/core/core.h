@@ -1,0 +1,23 @@
+// core.h -- what the shared platform files tell each other, and what tests may look at
+//
+// platform.h and backend.h are the seam; this header only ties windows.cpp, kit.cpp and keys.cpp
+// together for core_reset and lets the platform's own tests see the queue's drop count.
+#pragma once
+
+#include <cstdint>
+
+// Forget the windows, classes and queue (windows.cpp), the surfaces and palettes (kit.cpp), the
+// keys held (keys.cpp): each part of core_reset.
+void windows_reset();
+void kit_reset();
+void keys_reset();
+
+// Frees a palette made by kit_default_palette; false when the handle names none (DeleteObject).
+bool kit_palette_delete(uint16_t palette);
+
+// Messages the queue had no room for since the start (the queue holds far more than one frame
+// can bring, so this stays 0 unless something floods it).
+uint32_t core_dropped_messages();
+
+// How many messages wait in the queue now.
+uint32_t core_queued_messages();

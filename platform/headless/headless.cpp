@@ -1,0 +1,202 @@
+// headless.cpp -- the back end without a display: virtual clock, kept frames, no window
+//
+// The clock is exact: time a counts units of 1/(182 F) s in 64 bits, each present adds 182
+// (1/F s), and the tick count is N + a / (10 F), which makes 18.2 ticks a second. Nothing here
+// sleeps or paces.
+#include "platform/headless/headless.h"
+
+#include "platform/backend.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+uint32_t start_count = 0;          // N
+int64_t frames_per_second = 60;    // F
+uint64_t time_units = 0;           // a
+int16_t client_width = 392, client_height = 223;
+HeadlessPresentHook present_hook = nullptr;
+void* present_context = nullptr;
+HeadlessPumpHook pump_hook = nullptr;
+void* pump_context = nullptr;
+uint32_t presents = 0;
+HeadlessFrame last_frame;
+
+uint64_t units_per_tick()
+{
+    return static_cast<uint64_t>(10 * frames_per_second);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// headless.h
+
+void headless_set_clock(uint32_t count, int16_t fps)
+{
+    start_count = count;
+    frames_per_second = fps > 0 ? fps : 1;
+    time_units = 0;
+}
+
+void headless_set_client_size(int16_t width, int16_t height)
+{
+    client_width = width < 0 ? 0 : width;
+    client_height = height < 0 ? 0 : height;
+}
+
+void headless_on_present(HeadlessPresentHook hook, void* context)
+{
+    present_hook = hook;
+    present_context = context;
+}
+
+void headless_on_pump(HeadlessPumpHook hook, void* context)
+{
+    pump_hook = hook;
+    pump_context = context;
+}
+
+uint32_t headless_present_count()
+{
+    return presents;
+}
+
+const HeadlessFrame& headless_last_frame()
+{
+    return last_frame;
+}
+
+bool headless_write_png(const HeadlessFrame& frame, const char* path)
+{
+    if (frame.width <= 0 || frame.height <= 0 ||
+        frame.indices.size() != static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height)) {
+        std::fprintf(stderr, "SkyRake: cannot write %s: the frame is empty\n", path);
+        return false;
+    }
+    std::FILE* f = std::fopen(path, "wb");
+    if (f == nullptr) {
+        std::fprintf(stderr, "SkyRake: cannot write %s\n", path);
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        std::fprintf(stderr, "SkyRake: cannot write %s: out of memory\n", path);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        std::fprintf(stderr, "SkyRake: cannot write %s\n", path);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
+                 static_cast<png_uint_32>(frame.height), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = png_color{frame.colours[i].red, frame.colours[i].green, frame.colours[i].blue};
+    png_set_PLTE(png, info, colours, 256);
+    png_write_info(png, info);
+    for (int16_t y = 0; y < frame.height; ++y)
+        png_write_row(png, frame.indices.data() + static_cast<size_t>(y) * frame.width);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    bool closed = std::fclose(f) == 0;
+    if (!closed)
+        std::fprintf(stderr, "SkyRake: cannot write %s\n", path);
+    return closed;
+}
+
+void headless_reset()
+{
+    start_count = 0;
+    frames_per_second = 60;
+    time_units = 0;
+    client_width = 392;
+    client_height = 223;
+    present_hook = nullptr;
+    present_context = nullptr;
+    pump_hook = nullptr;
+    pump_context = nullptr;
+    presents = 0;
+    last_frame = HeadlessFrame{};
+}
+
+// ---------------------------------------------------------------------------------------------
+// backend.h
+
+bool backend_create_window(const char*, int16_t, int16_t)
+{
+    return true;
+}
+
+void backend_show_window(int16_t show_command, int16_t* width, int16_t* height, bool* focused)
+{
+    bool minimised = show_command == SW_SHOWMINIMIZED || show_command == SW_HIDE;
+    *width = minimised ? 0 : client_width;
+    *height = minimised ? 0 : client_height;
+    *focused = show_command != SW_HIDE;
+}
+
+void backend_destroy_window()
+{
+}
+
+void backend_pump_events()
+{
+    if (pump_hook != nullptr)
+        pump_hook(pump_context);
+}
+
+void backend_present(const PresentFrame& frame)
+{
+    HeadlessFrame& f = last_frame;
+    f.number = ++presents;
+    f.width = frame.width > 0 ? frame.width : 0;
+    f.height = frame.height > 0 ? frame.height : 0;
+    f.indices.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+    for (int16_t y = 0; y < f.height; ++y)
+        std::memcpy(f.indices.data() + static_cast<size_t>(y) * f.width,
+                    frame.indices + static_cast<int64_t>(y) * frame.stride, static_cast<size_t>(f.width));
+    std::memcpy(f.colours, frame.colours, sizeof f.colours);
+    int32_t cw = frame.client_maxx - frame.client_minx + 1;
+    int32_t ch = frame.client_maxy - frame.client_miny + 1;
+    f.client_width = static_cast<int16_t>(cw > 0 ? cw : 0);
+    f.client_height = static_cast<int16_t>(ch > 0 ? ch : 0);
+    time_units += 182;
+    if (present_hook != nullptr)
+        present_hook(f, present_context);
+}
+
+uint32_t backend_clock()
+{
+    return static_cast<uint32_t>(start_count + time_units / units_per_tick());
+}
+
+void backend_tick_wait(int16_t n)
+{
+    if (n <= 0)
+        return;
+    // The moment of the n-th change of the count: a whole number of ticks from now's tick.
+    time_units = (time_units / units_per_tick() + static_cast<uint64_t>(n)) * units_per_tick();
+}
+
+void backend_message_box(const char* text, const char*, UINT)
+{
+    size_t length = std::strlen(text);
+    bool ends_line = length > 0 && text[length - 1] == '\n';
+    std::fprintf(stderr, "SkyRake: %s%s", text, ends_line ? "" : "\n");
+    std::fflush(stderr);
+}
+
+void backend_shutdown()
+{
+}

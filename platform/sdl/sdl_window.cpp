@@ -1,0 +1,446 @@
+// sdl_window.cpp -- the real window: SDL2 shows the frames, collects the events, keeps the time
+//
+// Notes:
+// - Frames are drawn by our own nearest-neighbour stretch straight into the window's surface
+//   and sent with SDL_UpdateWindowSurface. Measured under Xvfb at 60 presents a second, that
+//   costs about 2 % of a core at the default size and 8 % at 1600 x 1000; SDL's software
+//   renderer costs about 3 % and 12 %, and its OpenGL renderer, which on a machine without a
+//   GPU is a software rasteriser, 25 % and 170 %. SDL would also route the window surface
+//   itself through OpenGL unless told not to, at the same price, so we tell it not to.
+// - No vsync: the pace comes from fixed deadlines on the steady clock (sdl_timing.cpp), which
+//   holds 60 a second on any display, also while the window is minimised.
+// - The window is not high-DPI aware: SDL then gives us a surface in window units, which on a
+//   scaled desktop the system enlarges. Handling high DPI means asking for
+//   SDL_WINDOW_ALLOW_HIGHDPI and stretching over the drawable size instead.
+#include "platform/backend.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+namespace {
+
+SDL_Window* window = nullptr;
+FramePacer pacer;
+
+std::vector<uint32_t> view;          // the presented rectangle as 0x00RRGGBB pixels
+std::vector<int32_t> column_of;      // the stretch's source column of each window column
+int32_t columns_width = -1;          // the sizes column_of was made for
+int32_t columns_src_width = -1;
+std::vector<uint32_t> converted;     // the whole window, for surfaces not in 0x00RRGGBB
+
+// What the game was last told about the window, so that SDL's overlapping events (a resize
+// comes as both "resized" and "size changed") make one message each.
+int32_t told_width = -1;
+int32_t told_height = -1;
+WPARAM told_kind = SIZE_RESTORED;
+bool minimised = false;
+bool maximised = false;
+bool focused = false;
+bool close_posted = false;
+
+uint16_t size_word(int32_t v)
+{
+    // The game keeps the client size in 16-bit signed values.
+    return static_cast<uint16_t>(std::clamp<int32_t>(v, 0, INT16_MAX));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+void post_size(int32_t width, int32_t height)
+{
+    WPARAM kind = minimised ? SIZE_MINIMIZED : maximised ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    if (minimised)
+        width = height = 0;
+    if (width == told_width && height == told_height && kind == told_kind)
+        return;
+    told_width = width;
+    told_height = height;
+    told_kind = kind;
+    core_post(WM_SIZE, kind, MAKELPARAM(size_word(width), size_word(height)));
+}
+
+void post_current_size()
+{
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    post_size(width, height);
+}
+
+void post_close()
+{
+    // Closing the window comes from SDL as a window event and then as SDL_QUIT; the game's
+    // default procedure destroys the window at the first, so one is all it needs.
+    if (close_posted)
+        return;
+    close_posted = true;
+    core_post(WM_CLOSE, 0, 0);
+}
+
+void on_window_event(const SDL_WindowEvent& e)
+{
+    switch (e.event) {
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        post_size(e.data1, e.data2);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        minimised = true;
+        post_size(0, 0);
+        break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        minimised = false;
+        maximised = true;
+        post_current_size();
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        minimised = false;
+        maximised = false;
+        post_current_size();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (!focused) {
+            focused = true;
+            core_post(WM_SETFOCUS, 0, 0);
+        }
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        // Keys held now will not be seen going up: from here on they count as released.
+        core_release_all_keys();
+        if (focused) {
+            focused = false;
+            core_post(WM_KILLFOCUS, 0, 0);
+        }
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        post_close();
+        break;
+    default:
+        break;
+    }
+}
+
+void on_key_event(const SDL_KeyboardEvent& e)
+{
+    bool down = e.type == SDL_KEYDOWN;
+    PcKey key = sdl_pc_key(e.keysym.scancode);
+    // A held key repeats as key downs: the key table already has it down.
+    if (e.repeat == 0)
+        core_key_event(key.scan_code, sdl_key_id(e.keysym.scancode), down);
+    if (key.virtual_key == 0)
+        return;                          // no PC key: it counts as a key, but has no message
+    // lParam as a PC keyboard gives it: repeat count 1, the scan code in bits 16-23, the
+    // extended flag in bit 24, the key's previous state in bit 30, key up in bit 31.
+    uint32_t lparam = 1u | (static_cast<uint32_t>(key.scan_code & 0xFF) << 16);
+    if (key.extended)
+        lparam |= 1u << 24;
+    if (!down || e.repeat != 0)
+        lparam |= 1u << 30;
+    if (!down)
+        lparam |= 1u << 31;
+    core_post(down ? WM_KEYDOWN : WM_KEYUP, key.virtual_key, static_cast<LPARAM>(lparam));
+}
+
+void on_mouse_button(const SDL_MouseButtonEvent& e)
+{
+    bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    if (e.button == SDL_BUTTON_RIGHT)
+        core_mouse_button(2, down);
+    else if (e.button == SDL_BUTTON_MIDDLE)
+        core_mouse_button(3, down);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+template <typename T>
+T* room_for(std::vector<T>& buffer, size_t count)
+{
+    // Buffers only grow, so a steady window size allocates nothing after the first frame.
+    if (buffer.size() < count)
+        buffer.resize(count);
+    return buffer.data();
+}
+
+void draw(const PresentFrame& frame)
+{
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (target == nullptr || target->w <= 0 || target->h <= 0)
+        return;
+    StretchRect rect{frame.client_minx, frame.client_miny,
+                     frame.client_maxx - frame.client_minx + 1,
+                     frame.client_maxy - frame.client_miny + 1};
+
+    bool direct = target->format->format == SDL_PIXELFORMAT_RGB888 && target->pitch % 4 == 0;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)
+        return;
+    uint32_t* pixels;
+    int32_t stride;
+    if (direct) {
+        pixels = static_cast<uint32_t*>(target->pixels);
+        stride = target->pitch / 4;
+    } else {
+        pixels = room_for(converted, static_cast<size_t>(target->w) * target->h);
+        stride = target->w;
+    }
+
+    // Whatever the client rectangle leaves of the window is black.
+    bool inside = rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= target->w &&
+                  rect.y + rect.height <= target->h;
+    bool covers = rect.x <= 0 && rect.y <= 0 && rect.x + rect.width >= target->w &&
+                  rect.y + rect.height >= target->h;
+    if (!covers)
+        for (int32_t y = 0; y < target->h; ++y)
+            std::memset(pixels + static_cast<ptrdiff_t>(y) * stride, 0,
+                        static_cast<size_t>(target->w) * sizeof(uint32_t));
+
+    if (inside && rect.width == frame.width && rect.height == frame.height) {
+        // One window pixel to a view pixel: no stretch needed.
+        core_expand_pixels(frame.indices, frame.stride, frame.width, frame.height, frame.colours,
+                           pixels + static_cast<ptrdiff_t>(rect.y) * stride + rect.x, stride);
+    } else {
+        uint32_t* expanded = room_for(view, static_cast<size_t>(frame.width) * frame.height);
+        core_expand_pixels(frame.indices, frame.stride, frame.width, frame.height, frame.colours,
+                           expanded, frame.width);
+        if (columns_width != rect.width || columns_src_width != frame.width) {
+            stretch_columns(room_for(column_of, static_cast<size_t>(rect.width)), rect.width,
+                            frame.width);
+            columns_width = rect.width;
+            columns_src_width = frame.width;
+        }
+        stretch_pixels(expanded, frame.width, frame.width, frame.height, pixels, stride,
+                       target->w, target->h, rect, column_of.data());
+    }
+
+    if (!direct)
+        SDL_ConvertPixels(target->w, target->h, SDL_PIXELFORMAT_RGB888, pixels,
+                          target->w * static_cast<int>(sizeof(uint32_t)), target->format->format,
+                          target->pixels, target->pitch);
+    if (SDL_MUSTLOCK(target))
+        SDL_UnlockSurface(target);
+    SDL_UpdateWindowSurface(window);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Time
+
+int64_t steady_ns()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Nanoseconds since local midnight, by the wall clock.
+int64_t ns_since_midnight()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    time_t seconds = now.tv_sec;
+    tm local{};
+    localtime_r(&seconds, &local);
+    int64_t day_seconds = (static_cast<int64_t>(local.tm_hour) * 60 + local.tm_min) * 60 +
+                          local.tm_sec;
+    return day_seconds * NANOSECONDS_PER_SECOND + now.tv_nsec;
+}
+
+} // namespace
+
+SDL_Window* sdl_window()
+{
+    return window;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window
+
+bool backend_create_window(const char* title, int16_t client_width, int16_t client_height)
+{
+    if (window != nullptr)
+        return false;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "skyrake: cannot open a display: %s\n", SDL_GetError());
+        return false;
+    }
+    // The window surface in plain memory, not through OpenGL (see the notes above).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL keeps the display awake by default; a game left to its autopilot would keep it
+    // awake for ever.
+    SDL_EnableScreenSaver();
+
+    window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              std::max<int>(client_width, 1), std::max<int>(client_height, 1),
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (window == nullptr) {
+        std::fprintf(stderr, "skyrake: cannot open the window: %s\n", SDL_GetError());
+        return false;
+    }
+    told_width = told_height = -1;
+    told_kind = SIZE_RESTORED;
+    minimised = maximised = focused = close_posted = false;
+    return true;
+}
+
+void backend_show_window(int16_t show_command, int16_t* client_width, int16_t* client_height,
+                         bool* has_focus)
+{
+    *client_width = *client_height = 0;
+    *has_focus = false;
+    if (window == nullptr)
+        return;
+    switch (show_command) {
+    case SW_HIDE:
+        SDL_HideWindow(window);
+        break;
+    case SW_SHOWMINIMIZED:
+        SDL_ShowWindow(window);
+        SDL_MinimizeWindow(window);
+        break;
+    case SW_SHOWMAXIMIZED:
+        SDL_ShowWindow(window);
+        SDL_MaximizeWindow(window);
+        break;
+    default:
+        SDL_ShowWindow(window);
+        break;
+    }
+    // Let the window system's answer (mapping, focus) reach SDL; the events themselves wait in
+    // SDL's queue for the game's loop.
+    SDL_PumpEvents();
+
+    minimised = show_command == SW_SHOWMINIMIZED;
+    maximised = show_command == SW_SHOWMAXIMIZED;
+    // Window size and client size are the same thing in SDL. Without high-DPI handling it is
+    // also the size of the surface we draw into (see the notes above).
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (minimised)
+        width = height = 0;
+    told_width = width;
+    told_height = height;
+    told_kind = minimised ? SIZE_MINIMIZED : maximised ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    focused = show_command != SW_HIDE && !minimised &&
+              (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+
+    *client_width = static_cast<int16_t>(size_word(width));
+    *client_height = static_cast<int16_t>(size_word(height));
+    *has_focus = focused;
+}
+
+void backend_destroy_window()
+{
+    if (window == nullptr)
+        return;
+    SDL_DestroyWindow(window);
+    window = nullptr;
+}
+
+void backend_pump_events()
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+        switch (e.type) {
+        case SDL_QUIT:
+            if (window != nullptr)
+                post_close();
+            break;
+        case SDL_WINDOWEVENT:
+            if (window != nullptr && e.window.windowID == SDL_GetWindowID(window))
+                on_window_event(e.window);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            on_key_event(e.key);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            on_mouse_button(e.button);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void backend_present(const PresentFrame& frame)
+{
+    bool empty = frame.indices == nullptr || frame.width <= 0 || frame.height <= 0 ||
+                 frame.client_maxx < frame.client_minx || frame.client_maxy < frame.client_miny;
+    if (window != nullptr) {
+        uint32_t flags = SDL_GetWindowFlags(window);
+        if (!empty && (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0)
+            draw(frame);
+        // Keeps SDL up to date with the window (its surface after a resize, the window
+        // manager's pings) while the intro runs without looking at the queue.
+        SDL_PumpEvents();
+    }
+
+    // The pace: sleep to this present's deadline, drawn or not, so that a minimised game keeps
+    // the same speed.
+    int64_t now = steady_ns();
+    int64_t deadline = pacer_next_deadline(&pacer, now);
+    if (deadline > now)
+        std::this_thread::sleep_for(std::chrono::nanoseconds(deadline - now));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The clock
+
+uint32_t backend_clock()
+{
+    return clock_count_at(ns_since_midnight() / 1000000);
+}
+
+void backend_tick_wait(int16_t n)
+{
+    if (n <= 0)
+        return;
+    uint32_t remaining = static_cast<uint32_t>(n);
+    uint32_t last = backend_clock();
+    while (remaining > 0) {
+        int64_t now_ns = ns_since_midnight();
+        int64_t now_ms = now_ns / 1000000;
+        uint32_t count = clock_count_at(now_ms);
+        uint32_t changes = clock_changes_between(last, count);
+        if (changes > 0) {
+            remaining -= std::min(changes, remaining);
+            last = count;
+            continue;
+        }
+        // Sleep to the moment of the next change; a wall clock set meanwhile is caught by the
+        // bounds and the next reading.
+        int64_t wait_ns = clock_first_ms_of(count + 1) * 1000000 - now_ns;
+        wait_ns = std::clamp<int64_t>(wait_ns, 100000, 60000000);
+        std::this_thread::sleep_for(std::chrono::nanoseconds(wait_ns));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages and the end
+
+void backend_message_box(const char* text, const char* caption, UINT type)
+{
+    Uint32 kind = (type & MB_ICONSTOP) != 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    if (SDL_ShowSimpleMessageBox(kind, caption, text, window) == 0)
+        return;
+    // No display to show it on: standard error instead, as the headless runs do.
+    size_t length = std::strlen(text);
+    bool ends_line = length > 0 && text[length - 1] == '\n';
+    std::fprintf(stderr, "SkyRake: %s%s", text, ends_line ? "" : "\n");
+}
+
+void backend_shutdown()
+{
+    backend_destroy_window();
+    SDL_Quit();
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# deps.sh -- installs the Debian packages SkyRake needs, only those that are missing.
+#   deps.sh play   what building and playing the game needs
+#   deps.sh test   that, plus what the tests, fuzzers, benchmarks and the X server checks need
+set -euo pipefail
+profile=${1:-test}
+need=(g++ make cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev)
+if [ "$profile" = test ]; then
+  need+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+         xvfb xauth xdotool x11-utils wmctrl imagemagick netpbm
+         desktop-file-utils appstream dpkg-dev file)
+fi
+missing=()
+for p in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+sudo=""
+[ "$(id -u)" = 0 ] || sudo=sudo
+echo "installing: ${missing[*]}" >&2
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,130 @@
+// sprites.cpp -- the sprite file SR.BMP, the sprite table and the named sets with their anchors
+//
+// SR.BMP: a count, then per sprite its width, height (little-endian 16 bits) and width x height
+// pixel bytes, bottom row first. The pixels stay as read: that is the order the image draw takes.
+#include "sprites/sprites.h"
+
+#include "app/app.h"
+#include "platform/platform.h"
+#include "support/memory.h"
+
+#include <cstdio>
+
+int16_t nsprites = 0;
+SpriteInfo* sprite_table[MAX_SPRITES] = {};
+SpriteInfo* ship_pose[SHIP_POSES] = {};
+SpriteInfo* blast_frames[BLAST_FRAMES] = {};
+
+namespace {
+
+// sprite_table entry of each ship pose 0..7.
+constexpr int16_t POSE_SLOTS[SHIP_POSES] = {0, 9, 1, 10, 3, 11, 2, 12};
+constexpr int16_t REFERENCE_POSE = 2;        // the poses are centred on pose 2's middle row
+
+// The loader's own texts end here; the file is closed first.
+[[noreturn]] void sprite_fault(FILE* file)
+{
+    std::fclose(file);
+    fatal_error();
+}
+
+bool read16(FILE* file, int16_t* value)
+{
+    uint8_t bytes[2];
+    if (std::fread(bytes, 1, 2, file) != 2)
+        return false;
+    *value = static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
+    return true;
+}
+
+} // namespace
+
+void load_sprites()
+{
+    FILE* file = std::fopen("SR.BMP", "rb");
+    if (!file) {
+        wsprintf(message_text, MESSAGE_TEXT_SIZE, "SR.BMP not found.");
+        fatal_error();
+    }
+
+    // The original read any count and wrote past the table; we take only what the slots need.
+    int16_t count = 0;
+    if (!read16(file, &count)) {
+        wsprintf(message_text, MESSAGE_TEXT_SIZE, "SR.BMP is cut short inside its count.");
+        sprite_fault(file);
+    }
+    if (count > MAX_SPRITES || count < MIN_SPRITES) {
+        wsprintf(message_text, MESSAGE_TEXT_SIZE, "SR.BMP holds %d sprites; the game needs 25 to 40.",
+                 count);
+        sprite_fault(file);
+    }
+    nsprites = count;
+
+    for (int16_t n = 0; n < nsprites; ++n) {
+        int16_t width = 0;
+        int16_t height = 0;
+        if (!read16(file, &width) || !read16(file, &height)) {
+            wsprintf(message_text, MESSAGE_TEXT_SIZE, "SR.BMP is cut short inside sprite %d.", n);
+            sprite_fault(file);
+        }
+        // The byte count is kept to 16 bits; 0 there counts as a failed allocation and gets the
+        // original's report, whatever made it 0 (width 0, height 0, or 256 x 256).
+        int32_t product = static_cast<int32_t>(width) * height;
+        uint16_t nbytes = static_cast<uint16_t>(product);
+        if (nbytes != 0 && (width < 0 || height < 0 || product > 0xFFFF)) {
+            // The original allocated the wrapped count and drew past it; we stop here.
+            wsprintf(message_text, MESSAGE_TEXT_SIZE, "SR.BMP: sprite %d has a bad size, %d x %d.", n,
+                     width, height);
+            sprite_fault(file);
+        }
+        auto* pixels = nbytes != 0 ? static_cast<uint8_t*>(game_alloc(nbytes)) : nullptr;
+        if (!pixels) {
+            wsprintf(message_text, MESSAGE_TEXT_SIZE, "nsprites=%d n=%d width=%d height=%d nbytes=%d\n",
+                     nsprites, n, width, height, static_cast<int16_t>(nbytes));
+            sprite_fault(file);
+        }
+        auto* sprite = static_cast<SpriteInfo*>(game_alloc(sizeof(SpriteInfo)));
+        if (!sprite) {
+            game_free(pixels);
+            wsprintf(message_text, MESSAGE_TEXT_SIZE, "Out of sprite memory.");
+            sprite_fault(file);
+        }
+        // The pixels are read before the record is stored, so a short file leaves no half sprite.
+        if (std::fread(pixels, 1, nbytes, file) != nbytes) {
+            game_free(pixels);
+            game_free(sprite);
+            wsprintf(message_text, MESSAGE_TEXT_SIZE, "SR.BMP is cut short inside sprite %d.", n);
+            sprite_fault(file);
+        }
+        *sprite = SpriteInfo{pixels, width, height, 0, 0};
+        sprite_table[n] = sprite;
+    }
+    std::fclose(file);
+
+    set_sprite_anchors();
+}
+
+void set_sprite_anchors()
+{
+    for (int16_t k = 0; k < SHIP_POSES; ++k)
+        ship_pose[k] = sprite_table[POSE_SLOTS[k]];
+    for (int16_t i = 0; i < BLAST_FRAMES; ++i)
+        blast_frames[i] = sprite_table[FIRST_BLAST_SPRITE + i];
+
+    // Each height is halved on its own before the difference: 15 beside 20 gives 7 - 10 = -3.
+    int16_t reference_half = static_cast<int16_t>(ship_pose[REFERENCE_POSE]->height / 2);
+    for (SpriteInfo* pose : ship_pose) {
+        pose->x_offset = 0;
+        pose->y_offset = static_cast<int16_t>(pose->height / 2 - reference_half);
+    }
+
+    // Frames 1..10 are centred on the top-right corner of frame 0, from frame 0's full sizes.
+    SpriteInfo* first = blast_frames[0];
+    first->x_offset = 0;
+    first->y_offset = 0;
+    for (int16_t i = 1; i < BLAST_FRAMES; ++i) {
+        SpriteInfo* frame = blast_frames[i];
+        frame->x_offset = static_cast<int16_t>(first->width - frame->width / 2);
+        frame->y_offset = static_cast<int16_t>(frame->height / 2 - first->height);
+    }
+}

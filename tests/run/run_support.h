@@ -1,0 +1,81 @@
+// run_support.h -- helpers for the runner's tests: the program as a subprocess, its trace, PNG, PCX
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A fresh temporary directory, removed with everything in it when the object goes.
+class RunTempDir {
+public:
+    RunTempDir();
+    ~RunTempDir();
+    RunTempDir(const RunTempDir&) = delete;
+    RunTempDir& operator=(const RunTempDir&) = delete;
+    const std::string& path() const { return dir_; }
+    std::string file(const std::string& name) const { return dir_ + "/" + name; }
+    void write(const std::string& name, const std::string& contents) const;
+
+private:
+    std::string dir_;
+};
+
+std::string read_text_file(const std::string& path);   // "" when it cannot be read
+bool file_exists(const std::string& path);
+
+// skyrake-run with these arguments: its exit status (-1 when it did not exit normally) and
+// what it wrote to standard output and standard error.
+struct ProgramResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+// cwd: the directory it starts in (empty: this process's).
+ProgramResult run_program(const std::vector<std::string>& args, const std::string& cwd = "");
+
+// The generated default data directory of the build.
+std::string default_data_dir();
+
+// A parsed JSON value: just what the trace needs.
+struct Json {
+    enum class Kind { null, number, string, array, object } kind = Kind::null;
+    int64_t number = 0;
+    std::string text;
+    std::vector<Json> items;                   // array elements
+    std::vector<std::pair<std::string, Json>> members; // object members, in order
+
+    const Json& operator[](const std::string& key) const;   // a missing key throws
+    const Json& operator[](size_t i) const { return items.at(i); }
+    int64_t num() const;                                    // a non-number throws
+    bool has(const std::string& key) const;
+    std::vector<std::string> keys() const;
+};
+// Parses one JSON text; throws std::runtime_error on anything else.
+Json parse_json(const std::string& text);
+
+// A trace file: its header and its tick lines, with the raw text.
+struct Trace {
+    Json header;
+    std::vector<Json> ticks;                   // ticks[i] is tick i + 1
+    std::string raw;
+};
+Trace read_trace(const std::string& path);     // throws when a line is not JSON
+
+// Counts the actors of a tick line with this behaviour.
+int count_actors(const Json& tick, const std::string& behaviour);
+
+// An 8-bit indexed picture with its palette (PNG snapshots, PCX pictures).
+struct IndexedPicture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> indices;              // rows top to bottom
+    std::vector<uint8_t> palette;              // 768 bytes: r, g, b of each index
+    uint8_t at(int x, int y) const { return indices[size_t(y) * size_t(width) + size_t(x)]; }
+};
+// False when the file is not an 8-bit palette PNG.
+bool read_png(const std::string& path, IndexedPicture& picture);
+// False when the file is not an 8-bit single-plane PCX with a 256-colour block.
+bool read_pcx(const std::string& path, IndexedPicture& picture);
+
+uint32_t crc_of(const std::vector<uint8_t>& bytes);

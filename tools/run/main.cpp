@@ -1,0 +1,118 @@
+// main.cpp -- skyrake-run: the whole game on the headless back end, scripted, traced and snapped
+//
+// Reads the options and the keys script, opens the trace, moves into the data directory, sets
+// the virtual clock and hands over to the game's own WinMain. See options.cpp for the usage.
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "tools/run/keys.h"
+#include "tools/run/options.h"
+#include "tools/run/runner.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#ifndef SKYRAKE_DEFAULT_DATA
+#define SKYRAKE_DEFAULT_DATA "data"
+#endif
+
+namespace {
+
+constexpr int EXIT_BAD_OPTIONS = 2;
+
+int bad_options(const std::string& message)
+{
+    std::fprintf(stderr, "skyrake-run: %s\n%s\n", message.c_str(), run_usage_line());
+    return EXIT_BAD_OPTIONS;
+}
+
+int bad_input(const std::string& message)
+{
+    std::fprintf(stderr, "skyrake-run: %s\n", message.c_str());
+    return EXIT_BAD_OPTIONS;
+}
+
+// The system timer's count now: ticks since local midnight at 18.2 a second.
+uint32_t time_of_day_ticks()
+{
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const int64_t since_midnight_ms =
+        (static_cast<int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
+        duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    return static_cast<uint32_t>(since_midnight_ms * 182 / 10000);
+}
+
+void report_missing_snaps()
+{
+    runner_report_missing_snaps();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    RunOptions options;
+    options.data_dir = SKYRAKE_DEFAULT_DATA;
+    std::string error;
+    switch (parse_run_options(args, options, error)) {
+    case RunCommand::help:
+        std::fputs(run_usage_text(), stdout);
+        return 0;
+    case RunCommand::bad:
+        return bad_options(error);
+    case RunCommand::run:
+        break;
+    }
+
+    // Built once, before the hooks and the exit handler that read it.
+    static RunPlan plan;
+    plan.ticks = options.ticks;
+    if (!options.keys_path.empty() && !read_key_script(options.keys_path, plan.keys, error))
+        return bad_input(error);
+
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.data_dir, ec))
+        return bad_input("--data: no such directory: " + options.data_dir);
+
+    // The files named on the command line are meant from here, not from the data directory.
+    for (const SnapRequest& snap : options.snaps) {
+        const std::filesystem::path path = std::filesystem::absolute(snap.path, ec);
+        if (ec)
+            return bad_input("--snap: bad file name " + snap.path);
+        plan.snaps.push_back({snap.present, path.string()});
+    }
+    if (!options.trace_path.empty()) {
+        plan.trace = std::fopen(options.trace_path.c_str(), "wb");
+        if (plan.trace == nullptr)
+            return bad_input("--trace: cannot write " + options.trace_path);
+    }
+
+    std::filesystem::current_path(options.data_dir, ec);
+    if (ec)
+        return bad_input("--data: cannot enter " + options.data_dir + ": " + ec.message());
+
+    headless_set_clock(options.seed_given ? options.seed : time_of_day_ticks(), options.fps);
+    runner_install(plan);
+    // Also after a fatal error, which ends the process from inside the game.
+    std::atexit(report_missing_snaps);
+
+    const int16_t status = WinMain(1, 0, "", SW_SHOWNORMAL);
+    if (plan.trace != nullptr) {
+        const bool failed = std::ferror(plan.trace) != 0;
+        if (std::fclose(plan.trace) != 0 || failed)
+            std::fprintf(stderr, "skyrake-run: warning: the trace could not be written whole\n");
+        plan.trace = nullptr;
+    }
+    return status;
+}

@@ -1,0 +1,200 @@
+// options.cpp -- the headless runner's command line
+#include "tools/run/options.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Long enough to say what was wrong, short enough to keep a garbled argument from filling the
+// terminal.
+std::string quoted(const std::string& text)
+{
+    constexpr size_t LONGEST = 40;
+    std::string shown;
+    for (char c : text.substr(0, LONGEST)) {
+        const auto byte = static_cast<unsigned char>(c);
+        shown += byte >= 0x20 && byte < 0x7F ? c : '?';
+    }
+    if (text.size() > LONGEST)
+        shown += "...";
+    return "'" + shown + "'";
+}
+
+// The value of the option at args[i]: "--name=value" or the next argument.
+bool take_value(const std::vector<std::string>& args, size_t& i, const std::string& name,
+                bool inline_value, const std::string& inline_text, std::string& value,
+                std::string& error)
+{
+    if (inline_value) {
+        value = inline_text;
+        return true;
+    }
+    if (i + 1 >= args.size()) {
+        error = name + " needs a value";
+        return false;
+    }
+    value = args[++i];
+    return true;
+}
+
+bool take_number(const std::string& name, const std::string& text, int64_t lo, int64_t hi,
+                 int64_t& value, std::string& error)
+{
+    if (parse_run_number(text, lo, hi, value))
+        return true;
+    error = name + " wants a whole number from " + std::to_string(lo) + " to " +
+            std::to_string(hi) + ", not " + quoted(text);
+    return false;
+}
+
+} // namespace
+
+bool parse_run_number(const std::string& text, int64_t lo, int64_t hi, int64_t& value)
+{
+    if (text.empty() || text.size() > 18)
+        return false;
+    int64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v < lo || v > hi)
+        return false;
+    value = v;
+    return true;
+}
+
+RunCommand parse_run_options(const std::vector<std::string>& args, RunOptions& options,
+                             std::string& error)
+{
+    bool data_given = false, fps_given = false, keys_given = false, trace_given = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h")
+            return RunCommand::help;
+        if (arg.rfind("--", 0) != 0 || arg.size() == 2) {
+            error = "unexpected argument " + quoted(arg);
+            return RunCommand::bad;
+        }
+
+        const size_t equals = arg.find('=');
+        const bool inline_value = equals != std::string::npos;
+        const std::string name = arg.substr(0, equals);
+        const std::string inline_text = inline_value ? arg.substr(equals + 1) : std::string();
+        std::string value;
+        int64_t number = 0;
+
+        // Each option once: a second one is more likely a slip than a wish to override.
+        auto once = [&](bool& given) {
+            if (given) {
+                error = name + " given twice";
+                return false;
+            }
+            given = true;
+            return true;
+        };
+
+        if (name == "--data") {
+            if (!once(data_given) ||
+                !take_value(args, i, name, inline_value, inline_text, value, error))
+                return RunCommand::bad;
+            if (value.empty()) {
+                error = "--data needs a directory";
+                return RunCommand::bad;
+            }
+            options.data_dir = value;
+        } else if (name == "--seed") {
+            if (!once(options.seed_given) ||
+                !take_value(args, i, name, inline_value, inline_text, value, error) ||
+                !take_number(name, value, 0, RUN_MAX_SEED, number, error))
+                return RunCommand::bad;
+            options.seed = static_cast<uint16_t>(number);
+        } else if (name == "--fps") {
+            if (!once(fps_given) ||
+                !take_value(args, i, name, inline_value, inline_text, value, error) ||
+                !take_number(name, value, RUN_MIN_FPS, RUN_MAX_FPS, number, error))
+                return RunCommand::bad;
+            options.fps = static_cast<int16_t>(number);
+        } else if (name == "--ticks") {
+            bool ticks_given = options.ticks >= 0;
+            if (!once(ticks_given) ||
+                !take_value(args, i, name, inline_value, inline_text, value, error) ||
+                !take_number(name, value, 0, RUN_MAX_TICKS, number, error))
+                return RunCommand::bad;
+            options.ticks = number;
+        } else if (name == "--keys" || name == "--trace") {
+            const bool keys = name == "--keys";
+            if (!once(keys ? keys_given : trace_given) ||
+                !take_value(args, i, name, inline_value, inline_text, value, error))
+                return RunCommand::bad;
+            if (value.empty()) {
+                error = name + " needs a file name";
+                return RunCommand::bad;
+            }
+            (keys ? options.keys_path : options.trace_path) = value;
+        } else if (name == "--snap") {
+            // Two values, so only the separated form.
+            if (inline_value) {
+                error = "--snap takes two values: --snap N FILE";
+                return RunCommand::bad;
+            }
+            if (i + 2 >= args.size()) {
+                error = "--snap needs a present number and a file name";
+                return RunCommand::bad;
+            }
+            if (!take_number(name, args[i + 1], 1, UINT32_MAX, number, error))
+                return RunCommand::bad;
+            if (args[i + 2].empty()) {
+                error = "--snap needs a file name";
+                return RunCommand::bad;
+            }
+            options.snaps.push_back({static_cast<uint32_t>(number), args[i + 2]});
+            i += 2;
+        } else {
+            error = "unknown option " + quoted(name);
+            return RunCommand::bad;
+        }
+    }
+    if (options.ticks < 0) {
+        error = "--ticks N is required";
+        return RunCommand::bad;
+    }
+    return RunCommand::run;
+}
+
+const char* run_usage_line()
+{
+    return "usage: skyrake-run --ticks N [--data DIR] [--seed N] [--fps F] [--keys FILE] "
+           "[--trace FILE] [--snap N FILE]... (--help for more)";
+}
+
+const char* run_usage_text()
+{
+    return "usage: skyrake-run --ticks N [--data DIR] [--seed N] [--fps F] [--keys FILE]\n"
+           "                   [--trace FILE] [--snap N FILE]...\n"
+           "\n"
+           "Plays SkyRake without a display on a virtual clock, scripted, traced and snapped.\n"
+           "\n"
+           "  --ticks N       close the window after N game ticks (required)\n"
+           "  --data DIR      read SR.LEV, SR.BMP, SR.PCX and SR1.PCX from DIR\n"
+           "                  (default: the build's generated data)\n"
+           "  --seed N        the clock's count at start, 0..65535; the game seeds from its low\n"
+           "                  15 bits, so N and N+32768 play alike and 0 never spawns an enemy\n"
+           "                  (default: the time of day)\n"
+           "  --fps F         presents a second of the virtual clock, 1..1000 (default 60)\n"
+           "  --keys FILE     scripted keys: lines 'T name...' hold exactly the named keys from\n"
+           "                  tick T on (T from 1, rising); names up down left right ctrl any;\n"
+           "                  'T none' releases all; '#' starts a comment\n"
+           "  --trace FILE    JSON lines: a header, then one line per tick at its end\n"
+           "  --snap N FILE   write present N as a 320 x 200 indexed PNG (1 = the opening\n"
+           "                  picture, 2 = the camera's first flip, 3..214 = the intro,\n"
+           "                  214 + T = tick T); repeatable\n"
+           "  --help          show this text\n"
+           "\n"
+           "Exit status: 0 after the window closed, 1 after a fatal error of the game\n"
+           "(\"SkyRake: <text>\" on standard error), 2 for bad options, a missing --data\n"
+           "directory or a bad keys file.\n";
+}
