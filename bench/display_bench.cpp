@@ -56,8 +56,8 @@ BENCHMARK(present_conversion)->UseManualTime();
 // ---------------------------------------------------------------------------------------------
 // The repair: restore_dirty_tiles with a busy frame's marks against a repaint of all 330 tiles.
 
-// The front grid of a busy tick with the median number of marks.
-std::vector<uint8_t> busy_marks()
+// The front grid of a tick of the topped-up busy scene (tick_bench.cpp's), median marks.
+std::vector<uint8_t> busy_scene_marks()
 {
     constexpr int SAMPLES = 101;
     scene_warm_up();
@@ -74,12 +74,17 @@ std::vector<uint8_t> busy_marks()
     return grids[SAMPLES / 2];
 }
 
-void dirty_repair(benchmark::State& state)
+enum class Marks { busy_play, busy_scene };
+
+void dirty_repair(benchmark::State& state, Marks which)
 {
-    static const std::vector<uint8_t> busy = busy_marks();
+    const std::vector<uint8_t> marks =
+        which == Marks::busy_play
+            ? std::vector<uint8_t>(scene_play_marks().grid, scene_play_marks().grid + GRID_CELLS)
+            : busy_scene_marks();
     Samples busy_time, full_time;
     for (auto _ : state) {
-        std::memcpy(back_cells(), busy.data(), GRID_CELLS);
+        std::memcpy(back_cells(), marks.data(), GRID_CELLS);
         int64_t t0 = bench_now_ns();
         restore_dirty_tiles();
         int64_t t1 = bench_now_ns();
@@ -93,9 +98,14 @@ void dirty_repair(benchmark::State& state)
     }
     double b = busy_time.median(), f = full_time.median();
     report_figure(state, f / b, b, f);
-    state.counters["marks"] = static_cast<double>(std::count(busy.begin(), busy.end(), 1));
+    state.counters["marks"] = static_cast<double>(std::count(marks.begin(), marks.end(), 1));
+    if (which == Marks::busy_play)
+        state.counters["median_marks"] = scene_play_marks().median;
 }
-BENCHMARK(dirty_repair)->UseManualTime();
+// A busy tick of ordinary play (the 90th percentile of marks over 5,000 autopilot ticks), and
+// a tick of the topped-up scene that the tick benchmark runs.
+BENCHMARK_CAPTURE(dirty_repair, busy_play, Marks::busy_play)->UseManualTime();
+BENCHMARK_CAPTURE(dirty_repair, busy_scene, Marks::busy_scene)->UseManualTime();
 
 // ---------------------------------------------------------------------------------------------
 // Page shifts, each as the camera makes it (the block copy, the exposed tiles, the grid shift),

@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,8 +36,31 @@ constexpr int16_t WANTED_SHOTS = 4;          // player shots kept in flight
 constexpr int WANTED_BLASTS = 2;
 constexpr int WARM_UP_TICKS = 400;
 constexpr size_t FLOOR_BUFFER = 1 << 20;
+constexpr int PLAY_TICKS = 5000;             // ordinary play sampled after the intro
 
 bool warmed_up = false;
+PlayMarks play_marks;
+
+// The game left to its autopilot, as a player sees it: the marks of every tick.
+void sample_play()
+{
+    std::vector<std::vector<uint8_t>> grids;
+    grids.reserve(PLAY_TICKS);
+    for (int i = 0; i < PLAY_TICKS; ++i) {
+        game_tick();
+        const uint8_t* front = &dirty_grid[front_grid * GRID_CELLS];
+        grids.emplace_back(front, front + GRID_CELLS);
+    }
+    auto marks = [](const std::vector<uint8_t>& g) {
+        return static_cast<int32_t>(std::count(g.begin(), g.end(), 1));
+    };
+    std::stable_sort(grids.begin(), grids.end(),
+                     [&](const auto& a, const auto& b) { return marks(a) < marks(b); });
+    const std::vector<uint8_t>& busy = grids[grids.size() * 9 / 10];
+    std::memcpy(play_marks.grid, busy.data(), GRID_CELLS);
+    play_marks.busy = marks(busy);
+    play_marks.median = marks(grids[grids.size() / 2]);
+}
 
 int count_enemy_blasts()
 {
@@ -88,6 +112,7 @@ void scene_setup()
     game_setup();
     set_camera(0, 96);
     intro_flight();
+    sample_play();
 }
 
 void scene_keep_busy()
@@ -162,4 +187,10 @@ void floor_copy(int64_t bytes)
         bytes -= static_cast<int64_t>(n);
     }
     benchmark::DoNotOptimize(to.data());
+}
+
+const PlayMarks& scene_play_marks()
+{
+    scene_setup();
+    return play_marks;
 }

@@ -6,6 +6,8 @@
 // every tick draws a full screen of enemies, shots and blasts.
 #pragma once
 
+#include "display/tiles.h"
+
 #include <cstdint>
 
 // --- constants --------------------------------------------------------------------------------
@@ -42,6 +44,14 @@ void scene_warm_up();
 TickBytes scene_tick_bytes(int16_t cam_col_before, int16_t cam_row_before);
 // Marked cells of the front page's grid (the tiles the last tick drew over).
 int32_t scene_front_marks();
+
+// Ordinary play, sampled by scene_setup before anything is topped up: the ticks' marks.
+struct PlayMarks {
+    uint8_t grid[GRID_CELLS];        // the front grid of a busy tick: the 90th percentile
+    int32_t busy = 0;                // its marked cells
+    int32_t median = 0;              // the median tick's marked cells
+};
+const PlayMarks& scene_play_marks();
 
 // The floor: a plain memcpy of bytes between two buffers that stay in the cache (up to 1 MB).
 void floor_copy(int64_t bytes);

@@ -6,11 +6,16 @@
 #include "platform/platform.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv)
 {
     SDL_SetMainReady();
+    // Where no display can be opened SDL falls back to its off-screen driver, and the game
+    // would run unseen: only real displays, unless SDL_VIDEODRIVER names one.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER,
+                std::getenv("WAYLAND_DISPLAY") != nullptr ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "skyrake: cannot open a display: %s\n", SDL_GetError());
         return 1;

@@ -1,5 +1,4 @@
-// program_test.cpp -- skyrake-run as a program: whole games on the generated data, their traces,
-// snapshots, scripted keys, and the ways a run is refused
+// program_test.cpp -- skyrake-run as a program: games, traces, snapshots, keys and refusals
 #include "tests/run/run_support.h"
 
 #include "sprites/score.h"

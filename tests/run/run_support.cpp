@@ -1,4 +1,4 @@
-// run_support.cpp -- helpers for the runner's tests: the program as a subprocess, its trace, PNG, PCX
+// run_support.cpp -- the runner's test helpers: the program as a subprocess, traces, PNG, PCX
 #include "tests/run/run_support.h"
 
 #include <png.h>

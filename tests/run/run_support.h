@@ -1,4 +1,4 @@
-// run_support.h -- helpers for the runner's tests: the program as a subprocess, its trace, PNG, PCX
+// run_support.h -- the runner's test helpers: the program as a subprocess, traces, PNG, PCX
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 int main(int argc, char** argv)
@@ -28,6 +29,9 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
+        std::filesystem::create_directories(out_dir);
+        if (!sheet_dir.empty())
+            std::filesystem::create_directories(sheet_dir);
         const Palette palette = make_palette();
         const World world = make_world();
         const std::vector<Image> sprites = make_sprites();

@@ -14,8 +14,6 @@
 #include "tools/mkdata/art.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -28,7 +26,6 @@ constexpr int RING = LEVEL_COLS - LOOP;          // columns around the ring
 constexpr int RING_W = RING * T;
 constexpr int H = LEVEL_ROWS * T;
 constexpr int INTRO_COLS = 24;                   // the airfield
-constexpr int INTRO_RING_FIRST = INTRO_COLS * 0 + LOOP * 0 + (RING - LOOP); // ring column of column 0
 constexpr int GROUND_Y = 416;                    // first row of the ground (level row 26)
 constexpr int MOUNT_BASE = 288;                  // foot of the mountains (row 18)
 constexpr int HILL_BASE = 352;                   // foot of the hills (row 22)
@@ -289,7 +286,7 @@ void draw_ground(Canvas& cv, int x, int variant)
             const int ly = y & 15;
             const uint32_t h = hash2(lx / 3 + (variant % 2) * 11, ly / 3 + (y / 16) * 7);
             int shade = 5 - (y - GROUND_Y) / 16;
-            if (h % 9 == 0) v = STONE.at(7 + int(h % 3) - (ly % 3 == 2 ? 2 : 0));
+            if (h % 19 == 0) v = STONE.at(7 + int(h % 3) - (ly % 3 == 2 ? 2 : 0));
             else v = dithered(EARTH, shade, int(h % 16), x, y);
         }
         cv.put(x, y, v);
@@ -521,8 +518,9 @@ void draw_placement(Canvas& cv, const Placement& p)
     const int x0 = p.col * T;
     switch (p.kind) {
     case Kind::Block:
+        // the windows' pattern goes with the wall, so blocks of one wall share their tiles
         draw_block(cv, x0, p.cols, p.rows, p.style % 3 == 0 ? STEEL : p.style % 3 == 1 ? STONE : BRICK,
-                   p.style, p.style % 3 == 0);
+                   p.style % 3, p.style == 0);
         break;
     case Kind::Mast: draw_mast(cv, x0, p.rows); break;
     case Kind::Tanks:
@@ -584,7 +582,6 @@ struct Tile {
 
 World make_world()
 {
-    static_assert(INTRO_RING_FIRST == RING - LOOP);
     // --- the ring: background layers -------------------------------------------------------
     Image ring(RING_W, H);
     Canvas rc{ring, true};
@@ -593,24 +590,25 @@ World make_world()
 
     const CloudDesign clouds[] = {
         make_cloud(6, 2, 7, 11), make_cloud(4, 2, 3, 23), make_cloud(3, 1, 5, 37),
-        make_cloud(5, 1, 1, 41),
+        make_cloud(5, 1, 1, 41), make_cloud(5, 2, 1, 67),
     };
     {
         // clouds around the ring, and two over the airfield for the opening view
         struct At { int design, col; };
         std::vector<At> at = {{0, RING - LOOP + 7}, {2, RING - LOOP + 16}};
-        const int order[] = {0, 3, 1, 2, 0, 3, 1, 2, 3, 0, 2, 1};
-        const int gap[] = {5, 2, 6, 3, 7, 1, 4, 8, 2, 5, 3, 6};
+        const int order[] = {0, 4, 1, 2, 0, 3, 1, 4, 2, 0, 3, 1, 4, 2};
+        const int gap[] = {-2, 3, -1, 2, 1, -3, 4, 2, -2, 3, 1, -1, 2, 3};
         int col = 1;
         for (int i = 0; col < RING - 8; ++i) {
-            const CloudDesign& d = clouds[order[i % 12]];
+            const CloudDesign& d = clouds[order[i % 14]];
             bool clear = true;
             for (const At& a : at)
-                if (clouds[a.design].row == d.row && col < a.col + clouds[a.design].cols + 1 &&
+                if (clouds[a.design].row < d.row + d.rows && d.row < clouds[a.design].row + clouds[a.design].rows &&
+                    col < a.col + clouds[a.design].cols + 1 &&
                     a.col < col + d.cols + 1)
                     clear = false;
-            if (clear) at.push_back({order[i % 12], col});
-            col += d.cols + gap[i % 12];
+            if (clear) at.push_back({order[i % 14], col});
+            col += d.cols + gap[i % 14];
         }
         for (const At& a : at) draw_cloud(rc, clouds[a.design], a.col * T);
     }
@@ -658,30 +656,17 @@ World make_world()
         }
     // Tiles 240..243 hold the score's scratch strip: numbers skip them.
     const auto number_of = [](int n) { return n < 240 ? n : n + 4; };
-    if (getenv("MKDATA_DEBUG")) {
-        std::vector<int> per_row(LEVEL_ROWS, 0);
-        std::map<Tile, int> seen;
-        for (int r = 0; r < LEVEL_ROWS; ++r)
-            for (int c = 0; c < LEVEL_COLS; ++c) {
-                Tile t;
-                for (int y = 0; y < T; ++y)
-                    for (int x = 0; x < T; ++x) t.px[y * T + x] = w.picture.at(c * T + x, r * T + y);
-                if (seen.try_emplace(t, 0).second) ++per_row[size_t(r)];
-            }
-        for (int r = 0; r < LEVEL_ROWS; ++r) fprintf(stderr, "row %d: %d\n", r, per_row[size_t(r)]);
-    }
-    if (number_of(int(order.size()) - 1) > 255 && !getenv("MKDATA_DEBUG"))
+    if (number_of(int(order.size()) - 1) > 255)
         throw std::runtime_error("the scenery needs " + std::to_string(order.size()) +
                                  " tiles; the sheet holds 252");
     w.tiles_used = int(order.size());
     w.level.cols = LEVEL_COLS;
     w.level.rows = LEVEL_ROWS;
     w.level.tiles.resize(cell.size());
-    for (size_t i = 0; i < cell.size(); ++i) w.level.tiles[i] = static_cast<uint8_t>(number_of(cell[i]) & 255);
+    for (size_t i = 0; i < cell.size(); ++i) w.level.tiles[i] = static_cast<uint8_t>(number_of(cell[i]));
     w.sheet = Image(SHEET_WIDTH, SHEET_HEIGHT, BLACK);
     for (size_t n = 0; n < order.size(); ++n) {
         const int t = number_of(int(n));
-        if (t > 255) break;
         for (int y = 0; y < T; ++y)
             for (int x = 0; x < T; ++x)
                 w.sheet.at((t % 20) * T + x, (t / 20) * T + y) = order[n]->px[y * T + x];

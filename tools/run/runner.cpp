@@ -133,8 +133,3 @@ void runner_report_missing_snaps()
                      snap.present, presents, snap.path.c_str());
     }
 }
-
-int64_t runner_ticks_seen()
-{
-    return state.ticks_seen;
-}

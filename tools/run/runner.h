@@ -25,5 +25,3 @@ struct RunPlan {
 void runner_install(const RunPlan& plan);
 // Warns on standard error of every snapshot whose present never came; the status is unchanged.
 void runner_report_missing_snaps();
-// Game ticks seen so far.
-int64_t runner_ticks_seen();
