@@ -1,9 +1,14 @@
 // alloc_count.cpp -- the program's operator new, counted
+//
+// AddressSanitizer brings its own operator new, which libraries linked with us use too; under it
+// nothing is replaced and the count stays 0.
 #include "bench/alloc_count.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
+
+#if !defined(__SANITIZE_ADDRESS__)
 
 namespace {
 
@@ -30,3 +35,12 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+#else
+
+int64_t operator_new_calls()
+{
+    return 0;
+}
+
+#endif

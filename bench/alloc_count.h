@@ -6,4 +6,4 @@
 
 #include <cstdint>
 
-int64_t operator_new_calls();        // calls since the start of the process
+int64_t operator_new_calls();        // calls since the start of the process (0 under ASan)

@@ -63,7 +63,6 @@ measure() {
     local size p0 p1 g0 g1 x0 x1 t0 t1
     size=$(xdotool search --name '^Skyrake!$' getwindowgeometry 2>/dev/null |
            awk '/Geometry:/ {print $2; exit}')
-    read -r p0 <<<"$(presents)"
     read -r p0 n0 <<<"$(presents)"
     g0=$(cpu_ticks "$gpid"); x0=$(cpu_ticks "$xpid"); t0=$(date +%s%N)
     sleep "$seconds"

@@ -11,6 +11,7 @@
 #include "platform/core/core.h"
 #include "platform/core/pcx.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -263,6 +264,24 @@ void kit_set_clip(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy)
     s->clip_maxy = maxy >= s->height ? static_cast<int16_t>(s->height - 1) : maxy;
 }
 
+namespace {
+
+// One row of a transfer between rows that do not overlap: 32 bytes a step, then the rest.
+inline void copy_block_row(uint8_t* to, const uint8_t* from, size_t n)
+{
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32)
+        std::memcpy(to + i, from + i, 32);
+    if (i + 16 <= n) {
+        std::memcpy(to + i, from + i, 16);
+        i += 16;
+    }
+    for (; i < n; ++i)
+        to[i] = from[i];
+}
+
+} // namespace
+
 void kit_transfer(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, int16_t newx,
                   int16_t newy, int16_t source, int16_t destination)
 {
@@ -286,18 +305,40 @@ void kit_transfer(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, int16_
     if (sy1 + dy >= dst->height) sy1 = dst->height - 1 - dy;
     if (sx0 > sx1 || sy0 > sy1)
         return;
-    size_t run = static_cast<size_t>(sx1 - sx0 + 1);
-    auto copy_row = [&](int32_t y) {
-        std::memmove(dst->pixels.get() + static_cast<int64_t>(y + dy) * dst->width + sx0 + dx,
-                     src->pixels.get() + static_cast<int64_t>(y) * src->width + sx0, run);
-    };
-    // Within one surface, copy in the order that never reads a row already overwritten.
-    if (src == dst && dy > 0)
-        for (int32_t y = sy1; y >= sy0; --y)
-            copy_row(y);
-    else
-        for (int32_t y = sy0; y <= sy1; ++y)
-            copy_row(y);
+    const size_t run = static_cast<size_t>(sx1 - sx0 + 1);
+    uint8_t* const to = dst->pixels.get();
+    const uint8_t* const from = src->pixels.get();
+    // Whole rows of equal surfaces lie back to back: one copy moves the block (the back-page
+    // sync and the vertical page shifts).
+    if (sx0 == 0 && dx == 0 && static_cast<int32_t>(run) == src->width &&
+        src->width == dst->width) {
+        std::memmove(to + static_cast<int64_t>(sy0 + dy) * dst->width,
+                     from + static_cast<int64_t>(sy0) * src->width,
+                     run * static_cast<size_t>(sy1 - sy0 + 1));
+        return;
+    }
+    // Rows overlap only when a surface is copied onto its own rows; every other row is a plain
+    // copy, done inline (a library call a row costs more than a tile's 16 bytes).
+    const int32_t rows = sy1 - sy0 + 1;
+    const int64_t dst_stride = dst->width, src_stride = src->width;
+    uint8_t* d = to + (sy0 + dy) * dst_stride + sx0 + dx;
+    const uint8_t* f = from + sy0 * src_stride + sx0;
+    if (src == dst && dy == 0) {
+        for (int32_t y = 0; y < rows; ++y)
+            std::memmove(d + y * dst_stride, f + y * src_stride, run);
+    } else if (src == dst && dy > 0) {
+        // Downward within one surface: from the last row up, so no row is read after it was
+        // overwritten.
+        for (int32_t y = rows - 1; y >= 0; --y)
+            copy_block_row(d + y * dst_stride, f + y * src_stride, run);
+    } else if (run == 16) {
+        // A tile: sixteen-byte rows.
+        for (int32_t y = 0; y < rows; ++y)
+            std::memcpy(d + y * dst_stride, f + y * src_stride, 16);
+    } else {
+        for (int32_t y = 0; y < rows; ++y)
+            copy_block_row(d + y * dst_stride, f + y * src_stride, run);
+    }
 }
 
 void kit_fill(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy)
@@ -334,10 +375,24 @@ void kit_draw_image(const uint8_t* pixels, int16_t width, int16_t height)
         const uint8_t* from = pixels + static_cast<int64_t>(r) * width + i0;
         uint8_t* to = s->pixels.get() + static_cast<int64_t>(pos_y - r) * stride + pos_x + i0;
         const int32_t n = i1 - i0 + 1;
-        for (int32_t i = 0; i < n; ++i) {
-            uint8_t v = from[i];
-            if (v != 0)
-                to[i] = v;
+        int32_t i = 0;
+        // Eight pixels at a time without a branch: a byte mask of the non-zero source pixels
+        // picks between the image and what lies under it.
+        for (; i + 8 <= n; i += 8) {
+            uint64_t v, under;
+            std::memcpy(&v, from + i, 8);
+            if (v == 0)
+                continue;
+            std::memcpy(&under, to + i, 8);
+            constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7FULL;
+            const uint64_t high = (((v & LOW7) + LOW7) | v) & ~LOW7;  // bit 7 of each non-zero byte
+            const uint64_t mask = (high >> 7) * 0xFF;
+            under = (under & ~mask) | (v & mask);
+            std::memcpy(to + i, &under, 8);
+        }
+        for (; i < n; ++i) {
+            const uint8_t v = from[i];
+            to[i] = v != 0 ? v : to[i];
         }
     }
 }
@@ -463,7 +518,7 @@ void kit_present(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, int16_t
     frame.client_maxx = cmaxx;
     frame.client_miny = cminy;
     frame.client_maxy = cmaxy;
-    backend_present(frame);
+    core_presented(frame);
 }
 
 void core_expand_pixels(const uint8_t* src, int32_t src_stride, int16_t width, int16_t height,
@@ -478,23 +533,18 @@ void core_expand_pixels(const uint8_t* src, int32_t src_stride, int16_t width, i
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* from = src + static_cast<int64_t>(y) * src_stride;
         uint32_t* to = dst + static_cast<int64_t>(y) * dst_stride;
-        for (int32_t x = 0; x < width; ++x)
+        int32_t x = 0;
+        // Eight indices a load; the stores are the bound.
+        for (; x + 8 <= width; x += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, from + x, 8);
+            for (int k = 0; k < 8; ++k)
+                to[x + k] = lookup[(eight >> (std::endian::native == std::endian::little
+                                                 ? 8 * k : 56 - 8 * k)) & 0xFF];
+        }
+        for (; x < width; ++x)
             to[x] = lookup[from[x]];
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Clock
-
-uint32_t kit_clock()
-{
-    return backend_clock();
-}
-
-void kit_tick_wait(int16_t n)
-{
-    if (n > 0)
-        backend_tick_wait(n);
 }
 
 void kit_reset()
