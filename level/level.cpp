@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "platform/platform.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -24,22 +25,19 @@ constexpr int16_t MIN_COLS = LOOP_COL + REPEAT_COLS;                 // 76: 54..
 constexpr int16_t MAX_COLS = LEVEL_STORE_COLS - REPEAT_COLS;         // 258, once made even
 constexpr int16_t MIN_ROWS = 20;                                     // the start page: rows 5..19
 constexpr int16_t MAX_ROWS = LEVEL_STORE_ROWS;
+// The most of a file any level reads: the header and 259 columns of 60 bytes. Bytes behind the
+// last column are never read.
+constexpr size_t MAX_FILE_BYTES = 4 + (MAX_COLS + 1) * MAX_ROWS;
 
-[[noreturn]] void level_fault(FILE* file, const char* format, int32_t value = 0)
+const char* level_fault(const char* format, int32_t value = 0)
 {
-    if (file)
-        std::fclose(file);
     wsprintf(message_text, MESSAGE_TEXT_SIZE, format, static_cast<int>(value));
-    fatal_error();
+    return message_text;
 }
 
-bool read16(FILE* file, int16_t* value)
+int16_t get16(const uint8_t* at)
 {
-    uint8_t bytes[2];
-    if (std::fread(bytes, 1, 2, file) != 2)
-        return false;
-    *value = static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
-    return true;
+    return static_cast<int16_t>(at[0] | (at[1] << 8));
 }
 
 } // namespace
@@ -47,26 +45,35 @@ bool read16(FILE* file, int16_t* value)
 void load_level()
 {
     FILE* file = std::fopen("SR.LEV", "rb");
-    if (!file)
-        level_fault(nullptr, "SR.LEV not found.");
+    if (!file) {
+        level_fault("SR.LEV not found.");
+        fatal_error();
+    }
+    static uint8_t bytes[MAX_FILE_BYTES];
+    size_t size = std::fread(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+    if (parse_level(bytes, size) != nullptr)
+        fatal_error();
+}
 
-    int16_t cols = 0;
-    int16_t rows = 0;
-    if (!read16(file, &cols) || !read16(file, &rows))
-        level_fault(file, "SR.LEV is cut short inside its header.");
+const char* parse_level(const uint8_t* data, size_t size)
+{
+    if (size < 4)
+        return level_fault("SR.LEV is cut short inside its header.");
+    int16_t cols = get16(data);
+    int16_t rows = get16(data + 2);
     int16_t even_cols = static_cast<int16_t>(cols % 2 != 0 ? cols - 1 : cols);
     if (even_cols < MIN_COLS || even_cols > MAX_COLS)
-        level_fault(file, "SR.LEV has %d columns; a level needs 76 to 259.", cols);
+        return level_fault("SR.LEV has %d columns; a level needs 76 to 259.", cols);
     if (rows < MIN_ROWS || rows > MAX_ROWS)
-        level_fault(file, "SR.LEV has %d rows; a level needs 20 to 60.", rows);
+        return level_fault("SR.LEV has %d rows; a level needs 20 to 60.", rows);
 
     // Every announced column is read, the odd last one too; all of them must be there before
-    // the map changes. 259 columns of 60 bytes at most.
-    static uint8_t tiles[(MAX_COLS + 1) * MAX_ROWS];
+    // the map changes.
+    const uint8_t* tiles = data + 4;
     size_t wanted = static_cast<size_t>(cols) * static_cast<size_t>(rows);
-    if (std::fread(tiles, 1, wanted, file) != wanted)
-        level_fault(file, "SR.LEV is cut short inside its tiles.");
-    std::fclose(file);
+    if (size - 4 < wanted)
+        return level_fault("SR.LEV is cut short inside its tiles.");
 
     // The store is all zero at the first load; clearing it keeps the bytes below the last row
     // 0 for any later load too.
@@ -76,6 +83,7 @@ void load_level()
     level_cols = cols;
     level_rows = rows;
     complete_level();
+    return nullptr;
 }
 
 void complete_level()

@@ -1,6 +1,7 @@
 // level.h -- the level file SR.LEV and the level map
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // --- constants --------------------------------------------------------------------------------
@@ -18,6 +19,9 @@ extern int16_t level_max_y;    // level_rows * 16 - 1, the largest world y insid
 // --- public routines --------------------------------------------------------------------------
 // Reads SR.LEV from the current directory; a missing or damaged file is a fatal error.
 void load_level();
+// Reads the bytes of an SR.LEV file into the map, as load_level does: null when they make a
+// level, else the text of what is wrong (in message_text), with the map and counts unchanged.
+const char* parse_level(const uint8_t* data, size_t size);
 // With level_cols and level_rows as read and those columns in level_map: drops an odd last
 // column, sets level_max_y and appends the copy of columns 54..75. load_level ends with it.
 void complete_level();

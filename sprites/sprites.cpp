@@ -8,7 +8,10 @@
 #include "platform/platform.h"
 #include "support/memory.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 int16_t nsprites = 0;
 SpriteInfo* sprite_table[MAX_SPRITES] = {};
@@ -21,19 +24,32 @@ namespace {
 constexpr int16_t POSE_SLOTS[SHIP_POSES] = {0, 9, 1, 10, 3, 11, 2, 12};
 constexpr int16_t REFERENCE_POSE = 2;        // the poses are centred on pose 2's middle row
 
-// The loader's own texts end here; the file is closed first.
-[[noreturn]] void sprite_fault(FILE* file)
+// The most of a file any sprite set reads: the count and 40 sprites of 65,535 bytes. Bytes
+// after the last sprite are never read.
+constexpr size_t MAX_FILE_BYTES = 2 + MAX_SPRITES * (4 + size_t{0xFFFF});
+
+// The bytes of the file, read in order as the original read the file itself.
+struct Reader {
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+bool read16(Reader* in, int16_t* value)
 {
-    std::fclose(file);
-    fatal_error();
+    if (in->size - in->at < 2)
+        return false;
+    *value = static_cast<int16_t>(in->data[in->at] | (in->data[in->at + 1] << 8));
+    in->at += 2;
+    return true;
 }
 
-bool read16(FILE* file, int16_t* value)
+bool read_bytes(Reader* in, uint8_t* to, size_t count)
 {
-    uint8_t bytes[2];
-    if (std::fread(bytes, 1, 2, file) != 2)
+    if (in->size - in->at < count)
         return false;
-    *value = static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
+    std::memcpy(to, in->data + in->at, count);
+    in->at += count;
     return true;
 }
 
@@ -46,26 +62,39 @@ void load_sprites()
         wsprintf(message_text, MESSAGE_TEXT_SIZE, "SR.BMP not found.");
         fatal_error();
     }
+    // The file's bytes live only while they are parsed; the sprites get their own blocks.
+    std::vector<uint8_t> bytes(MAX_FILE_BYTES);
+    size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    const char* error = parse_sprites(bytes.data(), size);
+    std::vector<uint8_t>().swap(bytes);
+    if (error != nullptr)
+        fatal_error();
+}
+
+const char* parse_sprites(const uint8_t* data, size_t size)
+{
+    Reader in{data, size, 0};
 
     // The original read any count and wrote past the table; we take only what the slots need.
     int16_t count = 0;
-    if (!read16(file, &count)) {
+    if (!read16(&in, &count)) {
         wsprintf(message_text, MESSAGE_TEXT_SIZE, "SR.BMP is cut short inside its count.");
-        sprite_fault(file);
+        return message_text;
     }
     if (count > MAX_SPRITES || count < MIN_SPRITES) {
         wsprintf(message_text, MESSAGE_TEXT_SIZE, "SR.BMP holds %d sprites; the game needs 25 to 40.",
                  count);
-        sprite_fault(file);
+        return message_text;
     }
     nsprites = count;
 
     for (int16_t n = 0; n < nsprites; ++n) {
         int16_t width = 0;
         int16_t height = 0;
-        if (!read16(file, &width) || !read16(file, &height)) {
+        if (!read16(&in, &width) || !read16(&in, &height)) {
             wsprintf(message_text, MESSAGE_TEXT_SIZE, "SR.BMP is cut short inside sprite %d.", n);
-            sprite_fault(file);
+            return message_text;
         }
         // The byte count is kept to 16 bits; 0 there counts as a failed allocation and gets the
         // original's report, whatever made it 0 (width 0, height 0, or 256 x 256).
@@ -75,33 +104,33 @@ void load_sprites()
             // The original allocated the wrapped count and drew past it; we stop here.
             wsprintf(message_text, MESSAGE_TEXT_SIZE, "SR.BMP: sprite %d has a bad size, %d x %d.", n,
                      width, height);
-            sprite_fault(file);
+            return message_text;
         }
         auto* pixels = nbytes != 0 ? static_cast<uint8_t*>(game_alloc(nbytes)) : nullptr;
         if (!pixels) {
             wsprintf(message_text, MESSAGE_TEXT_SIZE, "nsprites=%d n=%d width=%d height=%d nbytes=%d\n",
                      nsprites, n, width, height, static_cast<int16_t>(nbytes));
-            sprite_fault(file);
+            return message_text;
         }
         auto* sprite = static_cast<SpriteInfo*>(game_alloc(sizeof(SpriteInfo)));
         if (!sprite) {
             game_free(pixels);
             wsprintf(message_text, MESSAGE_TEXT_SIZE, "Out of sprite memory.");
-            sprite_fault(file);
+            return message_text;
         }
         // The pixels are read before the record is stored, so a short file leaves no half sprite.
-        if (std::fread(pixels, 1, nbytes, file) != nbytes) {
+        if (!read_bytes(&in, pixels, nbytes)) {
             game_free(pixels);
             game_free(sprite);
             wsprintf(message_text, MESSAGE_TEXT_SIZE, "SR.BMP is cut short inside sprite %d.", n);
-            sprite_fault(file);
+            return message_text;
         }
         *sprite = SpriteInfo{pixels, width, height, 0, 0};
         sprite_table[n] = sprite;
     }
-    std::fclose(file);
 
     set_sprite_anchors();
+    return nullptr;
 }
 
 void set_sprite_anchors()

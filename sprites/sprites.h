@@ -1,6 +1,7 @@
 // sprites.h -- the sprite file SR.BMP, the sprite table and the named sets with their anchors
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // --- constants --------------------------------------------------------------------------------
@@ -36,6 +37,10 @@ extern SpriteInfo* blast_frames[BLAST_FRAMES];    // slots 14..24
 // Reads SR.BMP from the current directory, then sets the poses, blast frames and anchors.
 // Every failure is fatal.
 void load_sprites();
+// Reads the bytes of an SR.BMP file into the sprite table, as load_sprites does: null when they
+// make a sprite set, else the text of what is wrong (in message_text). The sprites read before
+// the fault stay in sprite_table.
+const char* parse_sprites(const uint8_t* data, size_t size);
 // The named sets and their anchors from the sizes in sprite_table (entries 0..24 must be
 // filled): ship_pose, blast_frames, the poses' y_offset and the blast frames' offsets.
 // load_sprites ends with it.

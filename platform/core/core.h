@@ -1,16 +1,25 @@
 // core.h -- what the shared platform files tell each other, and what tests may look at
 //
-// platform.h and backend.h are the seam; this header only ties windows.cpp, kit.cpp and keys.cpp
-// together for core_reset and lets the platform's own tests see the queue's drop count.
+// platform.h and backend.h are the seam; this header only ties windows.cpp, kit.cpp, keys.cpp
+// and hooks.cpp together and lets the platform's own tests see the queue's drop count.
 #pragma once
+
+#include "platform/backend.h"
 
 #include <cstdint>
 
 // Forget the windows, classes and queue (windows.cpp), the surfaces and palettes (kit.cpp), the
-// keys held (keys.cpp): each part of core_reset.
+// keys held (keys.cpp), the hooks and the virtual clock (hooks.cpp, in hooks.h): each part of
+// core_reset.
 void windows_reset();
 void kit_reset();
 void keys_reset();
+
+// PeekMessage runs the pump hooks once the back end has collected its events (hooks.cpp).
+void core_run_pump_hooks();
+// A present that showed a surface: counts it, advances the virtual clock, hands the frame to the
+// back end and then to the present hooks (hooks.cpp).
+void core_presented(const PresentFrame& frame);
 
 // Frees a palette made by kit_default_palette; false when the handle names none (DeleteObject).
 bool kit_palette_delete(uint16_t palette);

@@ -3,11 +3,13 @@
 // Back ends report each physical key going down or up with its scan code and an identity of
 // their own. Several keys may share a scan code (both Ctrl keys are 29), so the test counts the
 // keys held rather than keeping one flag per code. The right and middle mouse buttons count as
-// keys for the any-key test; the left button does not.
+// keys for the any-key test; the left button does not. While a script plays the keys (a recorded
+// game), the back end's reports are passed over and only the script changes the table.
 #include "platform/platform.h"
 
 #include "platform/backend.h"
 #include "platform/core/core.h"
+#include "platform/core/hooks.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ HeldKey held[MAX_HELD];
 int held_count = 0;
 bool right_button = false;
 bool middle_button = false;
+bool scripted = false;
 
 int find(int32_t key_id)
 {
@@ -32,9 +35,7 @@ int find(int32_t key_id)
     return -1;
 }
 
-} // namespace
-
-void core_key_event(int16_t scan_code, int32_t key_id, bool down)
+void set_key(int16_t scan_code, int32_t key_id, bool down)
 {
     if (key_id == 0)
         return;
@@ -49,8 +50,25 @@ void core_key_event(int16_t scan_code, int32_t key_id, bool down)
     }
 }
 
+void release_all()
+{
+    held_count = 0;
+    right_button = false;
+    middle_button = false;
+}
+
+} // namespace
+
+void core_key_event(int16_t scan_code, int32_t key_id, bool down)
+{
+    if (!scripted)
+        set_key(scan_code, key_id, down);
+}
+
 void core_mouse_button(int16_t button, bool down)
 {
+    if (scripted)
+        return;
     if (button == 2)
         right_button = down;
     else if (button == 3)
@@ -59,9 +77,25 @@ void core_mouse_button(int16_t button, bool down)
 
 void core_release_all_keys()
 {
-    held_count = 0;
-    right_button = false;
-    middle_button = false;
+    if (!scripted)
+        release_all();
+}
+
+void core_script_keys(bool on)
+{
+    scripted = on;
+    release_all();
+}
+
+bool core_keys_scripted()
+{
+    return scripted;
+}
+
+void core_script_key(int16_t scan_code, int32_t key_id, bool down)
+{
+    if (scripted)
+        set_key(scan_code, key_id, down);
 }
 
 int16_t kit_key_test(int16_t scan_code)
@@ -76,5 +110,6 @@ int16_t kit_key_test(int16_t scan_code)
 
 void keys_reset()
 {
-    core_release_all_keys();
+    scripted = false;
+    release_all();
 }

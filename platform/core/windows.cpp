@@ -9,6 +9,7 @@
 
 #include "platform/backend.h"
 #include "platform/core/core.h"
+#include "platform/core/hooks.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -74,7 +75,7 @@ bool enqueue(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     m.message = message;
     m.wParam = wparam;
     m.lParam = lparam;
-    m.time = backend_clock();
+    m.time = kit_clock();
     ++queue_length;
     return true;
 }
@@ -262,11 +263,12 @@ void PostQuitMessage(int16_t exit_code)
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove)
 {
     backend_pump_events();
+    core_run_pump_hooks();
     bool take = (remove & PM_REMOVE) != 0;
 
     if (quit_posted && in_range(WM_QUIT, filter_min, filter_max)) {
         if (msg != nullptr)
-            *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(quit_code), 0, backend_clock()};
+            *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(quit_code), 0, kit_clock()};
         if (take)
             quit_posted = false;
         return 1;
@@ -299,7 +301,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT rem
     if (window.handle != 0 && window.invalid && (hwnd == 0 || hwnd == window.handle) &&
         in_range(WM_PAINT, filter_min, filter_max)) {
         if (msg != nullptr)
-            *msg = MSG{window.handle, WM_PAINT, 0, 0, backend_clock()};
+            *msg = MSG{window.handle, WM_PAINT, 0, 0, kit_clock()};
         return 1;
     }
     return 0;
@@ -525,4 +527,5 @@ void core_reset()
     windows_reset();
     kit_reset();
     keys_reset();
+    hooks_reset();
 }

@@ -1,11 +1,12 @@
 // headless.cpp -- the back end without a display: virtual clock, kept frames, no window
 //
-// The clock is exact: time a counts units of 1/(182 F) s in 64 bits, each present adds 182
-// (1/F s), and the tick count is N + a / (10 F), which makes 18.2 ticks a second. Nothing here
-// sleeps or paces.
+// The clock is the core's exact virtual clock, always: time counts units of 1/(182 F) s in 64
+// bits, each present adds 182 (1/F s), and the tick count is N + units / (10 F), which makes
+// 18.2 ticks a second. Nothing here sleeps or paces. The hooks of headless.h sit on the core's.
 #include "platform/headless/headless.h"
 
 #include "platform/backend.h"
+#include "platform/core/hooks.h"
 
 #include <png.h>
 
@@ -14,9 +15,6 @@
 
 namespace {
 
-uint32_t start_count = 0;          // N
-int64_t frames_per_second = 60;    // F
-uint64_t time_units = 0;           // a
 int16_t client_width = 392, client_height = 223;
 HeadlessPresentHook present_hook = nullptr;
 void* present_context = nullptr;
@@ -25,9 +23,17 @@ void* pump_context = nullptr;
 uint32_t presents = 0;
 HeadlessFrame last_frame;
 
-uint64_t units_per_tick()
+void pump_adapter(void*)
 {
-    return static_cast<uint64_t>(10 * frames_per_second);
+    if (pump_hook != nullptr)
+        pump_hook(pump_context);
+}
+
+// The core calls it after backend_present, so last_frame is the frame just shown.
+void present_adapter(const PresentFrame&, uint32_t, void*)
+{
+    if (present_hook != nullptr)
+        present_hook(last_frame, present_context);
 }
 
 } // namespace
@@ -37,9 +43,7 @@ uint64_t units_per_tick()
 
 void headless_set_clock(uint32_t count, int16_t fps)
 {
-    start_count = count;
-    frames_per_second = fps > 0 ? fps : 1;
-    time_units = 0;
+    core_use_virtual_clock(count, fps);
 }
 
 void headless_set_client_size(int16_t width, int16_t height)
@@ -50,14 +54,20 @@ void headless_set_client_size(int16_t width, int16_t height)
 
 void headless_on_present(HeadlessPresentHook hook, void* context)
 {
+    core_remove_present_hook(present_adapter, nullptr);
     present_hook = hook;
     present_context = context;
+    if (hook != nullptr)
+        core_add_present_hook(present_adapter, nullptr);
 }
 
 void headless_on_pump(HeadlessPumpHook hook, void* context)
 {
+    core_remove_pump_hook(pump_adapter, nullptr);
     pump_hook = hook;
     pump_context = context;
+    if (hook != nullptr)
+        core_add_pump_hook(pump_adapter, nullptr);
 }
 
 uint32_t headless_present_count()
@@ -117,15 +127,11 @@ bool headless_write_png(const HeadlessFrame& frame, const char* path)
 
 void headless_reset()
 {
-    start_count = 0;
-    frames_per_second = 60;
-    time_units = 0;
+    core_use_virtual_clock(0, 60);
+    headless_on_present(nullptr, nullptr);
+    headless_on_pump(nullptr, nullptr);
     client_width = 392;
     client_height = 223;
-    present_hook = nullptr;
-    present_context = nullptr;
-    pump_hook = nullptr;
-    pump_context = nullptr;
     presents = 0;
     last_frame = HeadlessFrame{};
 }
@@ -152,8 +158,6 @@ void backend_destroy_window()
 
 void backend_pump_events()
 {
-    if (pump_hook != nullptr)
-        pump_hook(pump_context);
 }
 
 void backend_present(const PresentFrame& frame)
@@ -171,22 +175,16 @@ void backend_present(const PresentFrame& frame)
     int32_t ch = frame.client_maxy - frame.client_miny + 1;
     f.client_width = static_cast<int16_t>(cw > 0 ? cw : 0);
     f.client_height = static_cast<int16_t>(ch > 0 ? ch : 0);
-    time_units += 182;
-    if (present_hook != nullptr)
-        present_hook(f, present_context);
 }
 
 uint32_t backend_clock()
 {
-    return static_cast<uint32_t>(start_count + time_units / units_per_tick());
+    return core_virtual_count();
 }
 
-void backend_tick_wait(int16_t n)
+// The core has already moved the virtual clock to the end of the wait.
+void backend_tick_wait(int16_t)
 {
-    if (n <= 0)
-        return;
-    // The moment of the n-th change of the count: a whole number of ticks from now's tick.
-    time_units = (time_units / units_per_tick() + static_cast<uint64_t>(n)) * units_per_tick();
 }
 
 void backend_message_box(const char* text, const char*, UINT)

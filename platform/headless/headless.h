@@ -2,7 +2,8 @@
 //
 // Tests, tools and the headless runner link this back end instead of SDL. It behaves like the
 // real one at the seam (same messages, same key table, same surface bytes) but shows nothing:
-// every present is kept as palette indices with its colours, and the clock is virtual.
+// every present is kept as palette indices with its colours, and the clock is the core's virtual
+// clock (platform/core/hooks.h), always. The hooks below sit on the core's pump and present hooks.
 #pragma once
 
 #include "platform/platform.h"

@@ -48,10 +48,12 @@ void stretch_columns(int32_t* column_of, int32_t width, int32_t src_width);
 
 // Stretches src (src_width x src_height pixels, src_stride pixels a row) over rect of dst
 // (dst_width x dst_height pixels, dst_stride pixels a row), each axis on its own, nearest
-// neighbour. column_of is what stretch_columns gave for rect.width and src_width.
+// neighbour. column_of is what stretch_columns gave for rect.width and src_width; scratch_row
+// is room for rect.width pixels.
 void stretch_pixels(const uint32_t* src, int32_t src_stride, int32_t src_width,
                     int32_t src_height, uint32_t* dst, int32_t dst_stride, int32_t dst_width,
-                    int32_t dst_height, const StretchRect& rect, const int32_t* column_of);
+                    int32_t dst_height, const StretchRect& rect, const int32_t* column_of,
+                    uint32_t* scratch_row);
 
 // ---------------------------------------------------------------------------------------------
 // Pacing

@@ -2,13 +2,40 @@
 //
 // Target column x shows source column x * src_width / width, and target row y shows source row
 // y * src_height / height, so a view twice the size doubles every pixel and any other shape
-// stretches it unevenly. A target row that shows the same source row as the one above it is a
-// copy of that row, which makes most of the work at large sizes plain memory copies.
+// stretches it unevenly. A source row is stretched once and copied to every target row that
+// shows it, which makes most of the work at large sizes plain memory copies.
 #include "platform/sdl/sdl_backend.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Copies a row of pixels into the window. The display server reads them next, not we: where
+// the machine has them, stores that bypass the cache save reading each line in before it is
+// overwritten (at 1600 x 1000 that is about a fifth of the present's time).
+void copy_row(uint32_t* out, const uint32_t* in, int32_t count)
+{
+#if defined(__SSE2__)
+    int32_t x = 0;
+    for (; x < count && (reinterpret_cast<uintptr_t>(out + x) & 15) != 0; ++x)
+        out[x] = in[x];
+    for (; x + 4 <= count; x += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)));
+    for (; x < count; ++x)
+        out[x] = in[x];
+#else
+    std::memcpy(out, in, static_cast<size_t>(count) * sizeof(uint32_t));
+#endif
+}
+
+} // namespace
 
 void stretch_columns(int32_t* column_of, int32_t width, int32_t src_width)
 {
@@ -18,7 +45,8 @@ void stretch_columns(int32_t* column_of, int32_t width, int32_t src_width)
 
 void stretch_pixels(const uint32_t* src, int32_t src_stride, int32_t src_width,
                     int32_t src_height, uint32_t* dst, int32_t dst_stride, int32_t dst_width,
-                    int32_t dst_height, const StretchRect& rect, const int32_t* column_of)
+                    int32_t dst_height, const StretchRect& rect, const int32_t* column_of,
+                    uint32_t* scratch_row)
 {
     if (src_width <= 0 || src_height <= 0 || rect.width <= 0 || rect.height <= 0)
         return;
@@ -30,20 +58,22 @@ void stretch_pixels(const uint32_t* src, int32_t src_stride, int32_t src_width,
     if (first_x >= end_x || first_y >= end_y)
         return;
 
-    size_t row_bytes = static_cast<size_t>(end_x - first_x) * sizeof(uint32_t);
-    int32_t previous_row = -1;
-    const uint32_t* previous_out = nullptr;
+    // Each source row is stretched once into scratch_row, which stays in the cache, and copied
+    // from there to every target row that shows it.
+    int32_t row_pixels = end_x - first_x;
+    int32_t stretched_row = -1;
     for (int32_t y = first_y; y < end_y; ++y) {
         int32_t row = static_cast<int32_t>(static_cast<int64_t>(y) * src_height / rect.height);
-        uint32_t* out = dst + static_cast<ptrdiff_t>(rect.y + y) * dst_stride + (rect.x + first_x);
-        if (row == previous_row) {
-            std::memcpy(out, previous_out, row_bytes);
-        } else {
+        if (row != stretched_row) {
             const uint32_t* in = src + static_cast<ptrdiff_t>(row) * src_stride;
             for (int32_t x = first_x; x < end_x; ++x)
-                out[x - first_x] = in[column_of[x]];
-            previous_row = row;
+                scratch_row[x - first_x] = in[column_of[x]];
+            stretched_row = row;
         }
-        previous_out = out;
+        uint32_t* out = dst + static_cast<ptrdiff_t>(rect.y + y) * dst_stride + (rect.x + first_x);
+        copy_row(out, scratch_row, row_pixels);
     }
+#if defined(__SSE2__)
+    _mm_sfence();                        // the streamed stores are done before anyone reads
+#endif
 }

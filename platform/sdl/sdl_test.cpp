@@ -100,10 +100,12 @@ std::vector<uint32_t> stretch(const std::vector<uint32_t>& src, int32_t src_widt
                               StretchRect rect)
 {
     std::vector<uint32_t> target(static_cast<size_t>(target_width) * target_height, 0xEEEEEEEE);
-    std::vector<int32_t> columns(static_cast<size_t>(rect.width > 0 ? rect.width : 0));
+    size_t width = static_cast<size_t>(rect.width > 0 ? rect.width : 0);
+    std::vector<int32_t> columns(width);
+    std::vector<uint32_t> scratch(width);
     stretch_columns(columns.data(), rect.width, src_width);
     stretch_pixels(src.data(), src_width, src_width, src_height, target.data(), target_width,
-                   target_width, target_height, rect, columns.data());
+                   target_width, target_height, rect, columns.data(), scratch.data());
     return target;
 }
 

@@ -2,11 +2,12 @@
 //
 // Notes:
 // - Frames are drawn by our own nearest-neighbour stretch straight into the window's surface
-//   and sent with SDL_UpdateWindowSurface. Measured under Xvfb at 60 presents a second, that
-//   costs about 2 % of a core at the default size and 8 % at 1600 x 1000; SDL's software
-//   renderer costs about 3 % and 12 %, and its OpenGL renderer, which on a machine without a
-//   GPU is a software rasteriser, 25 % and 170 %. SDL would also route the window surface
-//   itself through OpenGL unless told not to, at the same price, so we tell it not to.
+//   and sent with SDL_UpdateWindowSurface. Measured under Xvfb at 60 presents a second, the
+//   whole game then takes about 3 % of a core at the default size and 9 to 11 % at
+//   1600 x 1000. For the present alone SDL's software renderer cost about 3 % and 12 %, and its
+//   OpenGL renderer, which on a machine without a GPU is a software rasteriser, 26 % and 170 %.
+//   SDL would also route the window surface itself through OpenGL unless told not to, at the
+//   same price, so we tell it not to.
 // - No vsync: the pace comes from fixed deadlines on the steady clock (sdl_timing.cpp), which
 //   holds 60 a second on any display, also while the window is minimised.
 // - The window is not high-DPI aware: SDL then gives us a surface in window units, which on a
@@ -34,6 +35,7 @@ FramePacer pacer;
 
 std::vector<uint32_t> view;          // the presented rectangle as 0x00RRGGBB pixels
 std::vector<int32_t> column_of;      // the stretch's source column of each window column
+std::vector<uint32_t> scratch_row;   // one stretched row
 int32_t columns_width = -1;          // the sizes column_of was made for
 int32_t columns_src_width = -1;
 std::vector<uint32_t> converted;     // the whole window, for surfaces not in 0x00RRGGBB
@@ -219,7 +221,8 @@ void draw(const PresentFrame& frame)
             columns_src_width = frame.width;
         }
         stretch_pixels(expanded, frame.width, frame.width, frame.height, pixels, stride,
-                       target->w, target->h, rect, column_of.data());
+                       target->w, target->h, rect, column_of.data(),
+                       room_for(scratch_row, static_cast<size_t>(rect.width)));
     }
 
     if (!direct)
@@ -285,6 +288,8 @@ bool backend_create_window(const char* title, int16_t client_width, int16_t clie
         std::fprintf(stderr, "skyrake: cannot open the window: %s\n", SDL_GetError());
         return false;
     }
+    // The game reads keys, not text: no input method is needed for it.
+    SDL_StopTextInput();
     told_width = told_height = -1;
     told_kind = SIZE_RESTORED;
     minimised = maximised = focused = close_posted = false;

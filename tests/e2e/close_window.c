@@ -1,4 +1,4 @@
-/* close_window.c -- what a window manager's close button does: WM_DELETE_WINDOW to a window */
+// close_window.c -- what a window manager's close button does: WM_DELETE_WINDOW to a window
 #include <X11/Xlib.h>
 #include <stdio.h>
 #include <stdlib.h>

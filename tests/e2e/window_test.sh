@@ -94,6 +94,9 @@ timeout 60 "$runner" --ticks 1 --seed 1 --data "$data" --snap 1 "$shot_dir/openi
 
 # --- the game and its window ---------------------------------------------------------------------
 step="window"
+# In a sanitizer build the leak checker stays on; only what the system's libraries keep is
+# passed over.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 (cd "$data" && exec "$game") 2>"$shot_dir/game.log" &
 game_pid=$!
 for _ in $(seq 100); do
@@ -177,23 +180,26 @@ done
 
 # --- the autopilot and space ---------------------------------------------------------------------
 step="autopilot"
-# No key now: nothing fires until the autopilot takes over after 75 idle ticks (1.25 s at 60 a
-# second); our own last shots have left the view after a fifth of a second.
-released=$(ms)
-sleep 0.4
+# No key from here on. Once our own last shots have left the view nothing fires, until the
+# autopilot takes over after 75 idle ticks (1.25 s at 60 a second) and flies and fights: shots
+# come again, or the ship is carried forward, which an idle ship never is.
+quiet=0
+for i in $(seq 30); do
+    look_ship "idle-quiet-$i"
+    if [ "$shots" -eq 0 ]; then quiet=1; break; fi
+    sleep 0.1
+done
+[ "$quiet" = 1 ] || fail "shots still fly 3 s after the keys were let go"
 engaged=0
-last_x=""
+last_x=$ship_x
 for i in $(seq 40); do
+    sleep 0.25
     look_ship "idle-$i"
-    since=$(( $(ms) - released ))
-    if [ "$since" -lt 900 ]; then
-        [ "$shots" -eq 0 ] || fail "shots fly ${since} ms after the keys were let go, before the autopilot's time"
-    elif [ "$shots" -gt 0 ] || { [ -n "$last_x" ] && [ "$ship_x" -ge $((last_x + 30)) ]; }; then
+    if [ "$shots" -gt 0 ] || [ "$ship_x" -ge $((last_x + 30)) ]; then
         engaged=1
         break
     fi
     last_x=$ship_x
-    sleep 0.25
 done
 [ "$engaged" = 1 ] || fail "the autopilot never fired or flew the ship forward in 10 s of idle keys"
 

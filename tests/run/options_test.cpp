@@ -22,7 +22,7 @@ TEST(RunOptions, TakesEveryOptionWithItsValue)
     const std::vector<std::string> args = {
         "--data", "levels", "--seed", "65535", "--fps", "1000", "--ticks", "2000",
         "--keys", "k.txt", "--trace", "t.jsonl", "--snap", "1", "a.png", "--snap", "4294967295",
-        "b.png"};
+        "b.png", "--record", "game.rec"};
     ASSERT_EQ(parse_run_options(args, o, error), RunCommand::run) << error;
     EXPECT_EQ(o.data_dir, "levels");
     EXPECT_TRUE(o.seed_given);
@@ -36,6 +36,21 @@ TEST(RunOptions, TakesEveryOptionWithItsValue)
     EXPECT_EQ(o.snaps[0].path, "a.png");
     EXPECT_EQ(o.snaps[1].present, 4294967295u);
     EXPECT_EQ(o.snaps[1].path, "b.png");
+    EXPECT_EQ(o.record_path, "game.rec");
+}
+
+TEST(RunOptions, AReplayNeedsNoTicks)
+{
+    RunOptions o = defaults();
+    std::string error;
+    ASSERT_EQ(parse_run_options({"--replay", "game.rec", "--trace", "t.jsonl"}, o, error),
+              RunCommand::run)
+        << error;
+    EXPECT_EQ(o.replay_path, "game.rec");
+    EXPECT_EQ(o.ticks, -1);
+    ASSERT_EQ(parse_run_options({"--replay=game.rec", "--ticks", "9"}, o, error), RunCommand::run)
+        << error;
+    EXPECT_EQ(o.ticks, 9);
 }
 
 TEST(RunOptions, KeepsTheDefaultsOfWhatIsNotGiven)
@@ -50,6 +65,8 @@ TEST(RunOptions, KeepsTheDefaultsOfWhatIsNotGiven)
     EXPECT_TRUE(o.keys_path.empty());
     EXPECT_TRUE(o.trace_path.empty());
     EXPECT_TRUE(o.snaps.empty());
+    EXPECT_TRUE(o.replay_path.empty());
+    EXPECT_TRUE(o.record_path.empty());
 }
 
 TEST(RunOptions, TakesTheValueAfterAnEqualsSign)
@@ -101,6 +118,11 @@ const BadCase bad_cases[] = {
     {"snap_present_zero", {"--ticks", "5", "--snap", "0", "a.png"}, "from 1 to 4294967295"},
     {"snap_without_file", {"--ticks", "5", "--snap", "3"}, "--snap needs a present number"},
     {"snap_with_equals", {"--ticks", "5", "--snap=3", "a.png"}, "--snap takes two values"},
+    {"replay_with_keys", {"--replay", "g.rec", "--keys", "k"}, "--keys cannot go with --replay"},
+    {"replay_with_seed", {"--seed", "4", "--replay", "g.rec"}, "--seed cannot go with --replay"},
+    {"replay_with_fps", {"--replay", "g.rec", "--fps", "30"}, "--fps cannot go with --replay"},
+    {"replay_twice", {"--replay", "a.rec", "--replay", "b.rec"}, "--replay given twice"},
+    {"record_empty", {"--ticks", "5", "--record="}, "--record needs a file name"},
 };
 
 class RunOptionsBad : public testing::TestWithParam<BadCase> {};
@@ -122,7 +144,8 @@ TEST(RunOptions, UsageNamesEveryOption)
 {
     const std::string text = run_usage_text();
     for (const char* option : {"--ticks N", "--data DIR", "--seed N", "--fps F", "--keys FILE",
-                               "--trace FILE", "--snap N FILE", "--help"})
+                               "--trace FILE", "--snap N FILE", "--replay FILE", "--record FILE",
+                               "--help"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(std::string(run_usage_line()).rfind("usage: skyrake-run", 0), 0u);

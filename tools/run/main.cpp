@@ -1,12 +1,16 @@
 // main.cpp -- skyrake-run: the whole game on the headless back end, scripted, traced and snapped
 //
-// Reads the options and the keys script, opens the trace, moves into the data directory, sets
-// the virtual clock and hands over to the game's own WinMain. See options.cpp for the usage.
+// Reads the options and the keys script (or the recorded game), opens the trace and the
+// recording, moves into the data directory, sets the virtual clock and hands over to the game's
+// own WinMain. See options.cpp for the usage.
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tools/run/keys.h"
 #include "tools/run/options.h"
 #include "tools/run/runner.h"
+#include "tools/session/recording.h"
+#include "tools/session/session.h"
+#include "tools/session/tracer.h"
 
 #include <chrono>
 #include <cstdint>
@@ -77,11 +81,23 @@ int main(int argc, char** argv)
 
     // Built once, before the hooks and the exit handler that read it.
     static RunPlan plan;
-    plan.ticks = options.ticks;
+    std::error_code ec;
     if (!options.keys_path.empty() && !read_key_script(options.keys_path, plan.keys, error))
         return bad_input(error);
+    if (!options.replay_path.empty()) {
+        // Read here for its errors and its length; the player reads it again when it starts.
+        Recording recording;
+        if (!read_recording(options.replay_path, recording, error))
+            return bad_input(error);
+        if (options.ticks < 0 || options.ticks > recording.ticks)
+            options.ticks = recording.ticks;
+        const std::filesystem::path path = std::filesystem::absolute(options.replay_path, ec);
+        if (ec)
+            return bad_input("--replay: bad file name " + options.replay_path);
+        options.replay_path = path.string();
+    }
+    plan.ticks = options.ticks;
 
-    std::error_code ec;
     if (!std::filesystem::is_directory(options.data_dir, ec))
         return bad_input("--data: no such directory: " + options.data_dir);
 
@@ -92,27 +108,39 @@ int main(int argc, char** argv)
             return bad_input("--snap: bad file name " + snap.path);
         plan.snaps.push_back({snap.present, path.string()});
     }
+    std::FILE* trace = nullptr;
     if (!options.trace_path.empty()) {
-        plan.trace = std::fopen(options.trace_path.c_str(), "wb");
-        if (plan.trace == nullptr)
+        trace = std::fopen(options.trace_path.c_str(), "wb");
+        if (trace == nullptr)
             return bad_input("--trace: cannot write " + options.trace_path);
     }
+    // It says why on standard error itself.
+    if (!options.record_path.empty() && !session_record(options.record_path.c_str()))
+        return EXIT_BAD_OPTIONS;
 
     std::filesystem::current_path(options.data_dir, ec);
     if (ec)
         return bad_input("--data: cannot enter " + options.data_dir + ": " + ec.message());
 
-    headless_set_clock(options.seed_given ? options.seed : time_of_day_ticks(), options.fps);
     runner_install(plan);
+    if (!tracer_start(trace))
+        return bad_input("--trace: no room for another watcher of the game");
+    // The player sets the clock and takes the keys, as it does in the window.
+    if (!options.replay_path.empty()) {
+        if (!session_play(options.replay_path.c_str()))
+            return EXIT_BAD_OPTIONS;
+    } else {
+        headless_set_clock(options.seed_given ? options.seed : time_of_day_ticks(), options.fps);
+    }
     // Also after a fatal error, which ends the process from inside the game.
     std::atexit(report_missing_snaps);
 
     const int16_t status = WinMain(1, 0, "", SW_SHOWNORMAL);
-    if (plan.trace != nullptr) {
-        const bool failed = std::ferror(plan.trace) != 0;
-        if (std::fclose(plan.trace) != 0 || failed)
+    if (trace != nullptr) {
+        tracer_start(nullptr);
+        const bool failed = std::ferror(trace) != 0;
+        if (std::fclose(trace) != 0 || failed)
             std::fprintf(stderr, "skyrake-run: warning: the trace could not be written whole\n");
-        plan.trace = nullptr;
     }
     return status;
 }

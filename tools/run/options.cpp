@@ -71,6 +71,7 @@ RunCommand parse_run_options(const std::vector<std::string>& args, RunOptions& o
                              std::string& error)
 {
     bool data_given = false, fps_given = false, keys_given = false, trace_given = false;
+    bool replay_given = false, record_given = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h")
@@ -125,16 +126,23 @@ RunCommand parse_run_options(const std::vector<std::string>& args, RunOptions& o
                 !take_number(name, value, 0, RUN_MAX_TICKS, number, error))
                 return RunCommand::bad;
             options.ticks = number;
-        } else if (name == "--keys" || name == "--trace") {
-            const bool keys = name == "--keys";
-            if (!once(keys ? keys_given : trace_given) ||
-                !take_value(args, i, name, inline_value, inline_text, value, error))
+        } else if (name == "--keys" || name == "--trace" || name == "--replay" ||
+                   name == "--record") {
+            bool& given = name == "--keys"     ? keys_given
+                          : name == "--trace"  ? trace_given
+                          : name == "--replay" ? replay_given
+                                               : record_given;
+            std::string& path = name == "--keys"     ? options.keys_path
+                                : name == "--trace"  ? options.trace_path
+                                : name == "--replay" ? options.replay_path
+                                                     : options.record_path;
+            if (!once(given) || !take_value(args, i, name, inline_value, inline_text, value, error))
                 return RunCommand::bad;
             if (value.empty()) {
                 error = name + " needs a file name";
                 return RunCommand::bad;
             }
-            (keys ? options.keys_path : options.trace_path) = value;
+            path = value;
         } else if (name == "--snap") {
             // Two values, so only the separated form.
             if (inline_value) {
@@ -158,8 +166,19 @@ RunCommand parse_run_options(const std::vector<std::string>& args, RunOptions& o
             return RunCommand::bad;
         }
     }
-    if (options.ticks < 0) {
-        error = "--ticks N is required";
+    if (replay_given) {
+        // The recording holds the keys, the seed and the pace: nothing may speak over it.
+        const char* clash = keys_given           ? "--keys"
+                            : options.seed_given ? "--seed"
+                            : fps_given          ? "--fps"
+                                                 : nullptr;
+        if (clash != nullptr) {
+            error = std::string(clash) + " cannot go with --replay, which plays the recorded " +
+                    "keys, seed and pace";
+            return RunCommand::bad;
+        }
+    } else if (options.ticks < 0) {
+        error = "--ticks N is required (or --replay FILE)";
         return RunCommand::bad;
     }
     return RunCommand::run;
@@ -168,13 +187,16 @@ RunCommand parse_run_options(const std::vector<std::string>& args, RunOptions& o
 const char* run_usage_line()
 {
     return "usage: skyrake-run --ticks N [--data DIR] [--seed N] [--fps F] [--keys FILE] "
-           "[--trace FILE] [--snap N FILE]... (--help for more)";
+           "[--trace FILE] [--snap N FILE]... [--record FILE] | --replay FILE [--ticks N] ... "
+           "(--help for more)";
 }
 
 const char* run_usage_text()
 {
     return "usage: skyrake-run --ticks N [--data DIR] [--seed N] [--fps F] [--keys FILE]\n"
-           "                   [--trace FILE] [--snap N FILE]...\n"
+           "                   [--trace FILE] [--snap N FILE]... [--record FILE]\n"
+           "       skyrake-run --replay FILE [--ticks N] [--data DIR] [--trace FILE]\n"
+           "                   [--snap N FILE]... [--record FILE]\n"
            "\n"
            "Plays SkyRake without a display on a virtual clock, scripted, traced and snapped.\n"
            "\n"
@@ -192,9 +214,14 @@ const char* run_usage_text()
            "  --snap N FILE   write present N as a 320 x 200 indexed PNG (1 = the opening\n"
            "                  picture, 2 = the camera's first flip, 3..214 = the intro,\n"
            "                  214 + T = tick T); repeatable\n"
+           "  --replay FILE   play a recorded game (skyrake --record FILE): its keys, its\n"
+           "                  seed as the clock's start and the pace that makes the intro\n"
+           "                  measure its frame_rate; not with --keys, --seed or --fps;\n"
+           "                  it ends where the recording ends, or after --ticks N if sooner\n"
+           "  --record FILE   record this run's game as skyrake --record does\n"
            "  --help          show this text\n"
            "\n"
            "Exit status: 0 after the window closed, 1 after a fatal error of the game\n"
            "(\"SkyRake: <text>\" on standard error), 2 for bad options, a missing --data\n"
-           "directory or a bad keys file.\n";
+           "directory, a bad keys file or a damaged recording.\n";
 }

@@ -24,8 +24,12 @@ struct RunOptions {
     bool seed_given = false;         // false: the clock starts at the time of day
     uint16_t seed = 0;               // the clock's count at start
     int16_t fps = RUN_DEFAULT_FPS;   // presents a second of the virtual clock
-    int64_t ticks = -1;              // game ticks before the window is closed; required
+    int64_t ticks = -1;              // game ticks before the window is closed; required but
+                                     // with --replay (-1: the recording's own count)
     std::string keys_path;           // empty: no key is ever down
+    std::string replay_path;         // a recorded game: its keys, seed and pace (not with
+                                     // --keys, --seed or --fps)
+    std::string record_path;         // empty: no recording of this run
     std::string trace_path;          // empty: no trace
     std::vector<SnapRequest> snaps;  // in the order given
 };

@@ -1,17 +1,15 @@
-// runner.cpp -- the headless runner's hold on the game: key script in, trace and snapshots out
+// runner.cpp -- the headless runner's hold on the game: key script in, snapshots out, the close
 //
-// The game is not changed for the runner; it watches the game only through the back end's hooks.
-// Nothing is taken from the message queue before the game's loop starts, so the first
-// PeekMessage is the loop's. From then on the loop runs a tick only when PeekMessage found
-// nothing, and a tick presents exactly once: a pump that follows a present is the end of a tick,
-// after its flip and its sync.
+// The game is not changed for the runner; it watches the game only through the back end's hooks
+// and counts its ticks as tools/session/ticks.h says: the first PeekMessage is the loop's, and a
+// pump that follows a present is the end of a tick, after its flip and its sync.
 #include "tools/run/runner.h"
 
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tools/run/keys.h"
-#include "tools/run/trace.h"
+#include "tools/session/ticks.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -22,11 +20,8 @@ namespace {
 
 struct RunnerState {
     const RunPlan* plan = nullptr;
-    bool loop_started = false;
+    TickCounter counter;
     bool closing = false;
-    int64_t ticks_seen = 0;
-    uint32_t presents_at_last_pump = 0;
-    uint32_t last_view = 0;           // CRC of the latest present in the loop
     uint8_t keys_down = 0;
     std::vector<bool> snap_written;
 };
@@ -51,16 +46,6 @@ void set_keys(uint8_t keys)
     state.keys_down = keys;
 }
 
-void write_line(const std::string& line)
-{
-    std::FILE* trace = state.plan->trace;
-    if (trace == nullptr)
-        return;
-    // One write and a flush per line, so whatever ends the process leaves whole lines only.
-    std::fwrite(line.data(), 1, line.size(), trace);
-    std::fflush(trace);
-}
-
 void close_window()
 {
     state.closing = true;
@@ -69,8 +54,6 @@ void close_window()
 
 void on_present(const HeadlessFrame& frame, void*)
 {
-    if (state.loop_started)
-        state.last_view = view_crc(frame.indices);
     const std::vector<SnapRequest>& snaps = state.plan->snaps;
     for (size_t i = 0; i < snaps.size(); ++i) {
         if (snaps[i].present == frame.number) {
@@ -82,29 +65,24 @@ void on_present(const HeadlessFrame& frame, void*)
 
 void on_pump(void*)
 {
-    const uint32_t presents = headless_present_count();
-    if (!state.loop_started) {
-        // The loop's first look at the queue: set-up and the intro are over, no tick has run.
-        state.loop_started = true;
-        state.presents_at_last_pump = presents;
-        write_line(format_trace_header(capture_trace_header()));
+    if (state.closing)
+        return;
+    const TickEvent event = tick_counter_look(state.counter, headless_present_count());
+    if (event == TickEvent::loop_started) {
+        // Set-up and the intro are over, no tick has run.
         if (state.plan->ticks == 0)
             close_window();
         else
             set_keys(keys_at(state.plan->keys, 1));
         return;
     }
-    if (presents == state.presents_at_last_pump || state.closing)
+    if (event != TickEvent::tick_ended)
         return;
-    state.presents_at_last_pump = presents;
-
-    // A tick has ended since the last look.
-    ++state.ticks_seen;
-    write_line(format_trace_tick(capture_trace_tick(state.ticks_seen, state.last_view)));
-    if (state.ticks_seen >= state.plan->ticks)
+    const int64_t tick = state.counter.ticks;
+    if (tick >= state.plan->ticks)
         close_window();
     else
-        set_keys(keys_at(state.plan->keys, state.ticks_seen + 1));
+        set_keys(keys_at(state.plan->keys, tick + 1));
 }
 
 } // namespace

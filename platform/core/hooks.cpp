@@ -1,0 +1,179 @@
+// hooks.cpp -- the pump and present hooks, the present count and the exact virtual clock
+#include "platform/core/hooks.h"
+
+#include "platform/backend.h"
+#include "platform/core/core.h"
+#include "platform/platform.h"
+
+#include <cstdint>
+
+namespace {
+
+// A runner, a recorder, a player and a trace at once, with room to spare.
+constexpr int MAX_HOOKS = 16;
+
+struct PumpSlot {
+    CorePumpHook hook;
+    void* context;
+};
+struct PresentSlot {
+    CorePresentHook hook;
+    void* context;
+};
+
+PumpSlot pump_hooks[MAX_HOOKS];
+int pump_hook_count = 0;
+PresentSlot present_hooks[MAX_HOOKS];
+int present_hook_count = 0;
+uint32_t presents = 0;
+
+VirtualClock virtual_clock;
+bool virtual_in_use = false;
+
+uint64_t units_per_tick(const VirtualClock& clock)
+{
+    return static_cast<uint64_t>(10) * static_cast<uint64_t>(clock.fps > 0 ? clock.fps : 1);
+}
+
+template <typename Slot, typename Hook>
+bool add_slot(Slot* slots, int& count, Hook hook, void* context)
+{
+    if (hook == nullptr)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (slots[i].hook == hook && slots[i].context == context)
+            return true;
+    if (count == MAX_HOOKS)
+        return false;
+    slots[count++] = Slot{hook, context};
+    return true;
+}
+
+template <typename Slot, typename Hook>
+void remove_slot(Slot* slots, int& count, Hook hook, void* context)
+{
+    for (int i = 0; i < count; ++i) {
+        if (slots[i].hook == hook && slots[i].context == context) {
+            // Keep the order of the others.
+            for (int j = i; j + 1 < count; ++j)
+                slots[j] = slots[j + 1];
+            --count;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Hooks
+
+bool core_add_pump_hook(CorePumpHook hook, void* context)
+{
+    return add_slot(pump_hooks, pump_hook_count, hook, context);
+}
+
+void core_remove_pump_hook(CorePumpHook hook, void* context)
+{
+    remove_slot(pump_hooks, pump_hook_count, hook, context);
+}
+
+bool core_add_present_hook(CorePresentHook hook, void* context)
+{
+    return add_slot(present_hooks, present_hook_count, hook, context);
+}
+
+void core_remove_present_hook(CorePresentHook hook, void* context)
+{
+    remove_slot(present_hooks, present_hook_count, hook, context);
+}
+
+uint32_t core_present_count()
+{
+    return presents;
+}
+
+void core_run_pump_hooks()
+{
+    // A hook may add or remove hooks: walk a copy.
+    PumpSlot now[MAX_HOOKS];
+    const int count = pump_hook_count;
+    for (int i = 0; i < count; ++i)
+        now[i] = pump_hooks[i];
+    for (int i = 0; i < count; ++i)
+        now[i].hook(now[i].context);
+}
+
+void core_presented(const PresentFrame& frame)
+{
+    ++presents;
+    virtual_clock_present(virtual_clock);
+    backend_present(frame);
+    PresentSlot now[MAX_HOOKS];
+    const int count = present_hook_count;
+    for (int i = 0; i < count; ++i)
+        now[i] = present_hooks[i];
+    for (int i = 0; i < count; ++i)
+        now[i].hook(frame, presents, now[i].context);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The virtual clock
+
+uint32_t virtual_clock_count(const VirtualClock& clock)
+{
+    // The count wraps at 32 bits, as the system's does.
+    return static_cast<uint32_t>(clock.start_count + clock.units / units_per_tick(clock));
+}
+
+void virtual_clock_present(VirtualClock& clock)
+{
+    clock.units += 182;
+}
+
+void virtual_clock_wait(VirtualClock& clock, int16_t n)
+{
+    if (n <= 0)
+        return;
+    // The moment of the n-th change of the count: a whole number of ticks from now's tick.
+    const uint64_t per_tick = units_per_tick(clock);
+    clock.units = (clock.units / per_tick + static_cast<uint64_t>(n)) * per_tick;
+}
+
+void core_use_virtual_clock(uint32_t start_count, int16_t fps)
+{
+    virtual_clock = VirtualClock{start_count, fps > 0 ? fps : 1, 0};
+    virtual_in_use = true;
+}
+
+bool core_virtual_clock_in_use()
+{
+    return virtual_in_use;
+}
+
+uint32_t core_virtual_count()
+{
+    return virtual_clock_count(virtual_clock);
+}
+
+uint32_t kit_clock()
+{
+    return virtual_in_use ? core_virtual_count() : backend_clock();
+}
+
+void kit_tick_wait(int16_t n)
+{
+    if (n <= 0)
+        return;
+    virtual_clock_wait(virtual_clock, n);
+    backend_tick_wait(n);
+}
+
+void hooks_reset()
+{
+    pump_hook_count = 0;
+    present_hook_count = 0;
+    presents = 0;
+    virtual_clock = VirtualClock{};
+    virtual_in_use = false;
+}
