@@ -1,20 +1,60 @@
-// sdl_backend.h -- the SDL back end's own parts: key table, stretch, frame pacing, clock sums
+// sdl_backend.h -- the SDL back end's own parts: key table, stretch, scaling, gamepads, pictures
 //
 // sdl_window.cpp implements the backend_* routines of platform/backend.h with SDL2. What it
-// needs that does not touch the display lives behind this header, so that it can be tested
-// without one: the key table, the nearest-neighbour stretch, the pacing deadlines and the
-// arithmetic of the 18.2 Hz clock.
+// needs that can be tested on its own lives behind this header: the key table, the
+// nearest-neighbour stretch and where the view goes in each scaling mode, the window's look,
+// the gamepads, the screenshots, the pacing deadlines and the arithmetic of the 18.2 Hz clock.
 #pragma once
 
+#include "platform/backend.h"
 #include "platform/platform.h"
 
+#include <SDL_events.h>
 #include <SDL_scancode.h>
+#include <SDL_surface.h>
 #include <SDL_video.h>
 
 #include <cstdint>
+#include <string>
 
 // The main window while it exists, else null (for tests that read back what was shown).
 SDL_Window* sdl_window();
+
+// ---------------------------------------------------------------------------------------------
+// The window's look: what the player can change about the window, and keep between runs
+//
+// The original only ever stretched the view over the whole client area of an ordinary window.
+// A modern port also offers borderless desktop fullscreen and two scalings that keep the
+// picture's shape; none of them changes what the game draws or how it plays.
+
+enum class ScaleMode : uint8_t {
+    stretch,       // each axis on its own over the whole client area (the original)
+    aspect,        // the largest 4:3 rectangle, centred, black bars around it
+    integer,       // the largest whole multiple of the view, centred, black bars around it
+};
+
+// "stretch", "aspect", "integer".
+const char* scale_mode_name(ScaleMode mode);
+// The mode of that name; false for any other text.
+bool scale_mode_from_name(const std::string& name, ScaleMode* mode);
+// The mode the switch key (F10) goes to next: stretch, aspect, integer, stretch...
+ScaleMode next_scale_mode(ScaleMode mode);
+
+struct WindowLook {
+    int32_t width = 0, height = 0;   // the window's size when not fullscreen; 0: the game's own
+    bool fullscreen = false;         // borderless desktop fullscreen
+    ScaleMode scale = ScaleMode::stretch;
+};
+
+// Sets how the next window opens (size, fullscreen, scaling). Without it the window opens at
+// the size the game asks for, in a window, stretched, as the original did.
+void sdl_set_window_look(const WindowLook& look);
+// How the window looks now: its scaling, whether it is fullscreen, and the size it has (or
+// will have again) out of fullscreen; after the window is gone, how it last looked.
+WindowLook sdl_window_look();
+// Switches borderless desktop fullscreen on or off (F11, Alt+Enter).
+void sdl_set_fullscreen(bool on);
+void sdl_set_scale_mode(ScaleMode mode);
 
 // ---------------------------------------------------------------------------------------------
 // Keys
@@ -54,6 +94,63 @@ void stretch_pixels(const uint32_t* src, int32_t src_stride, int32_t src_width,
                     int32_t src_height, uint32_t* dst, int32_t dst_stride, int32_t dst_width,
                     int32_t dst_height, const StretchRect& rect, const int32_t* column_of,
                     uint32_t* scratch_row);
+
+// Where a view of view_width x view_height pixels goes in each mode, given area, the part of
+// the window (in its real pixels) that the game stretches the view over. Stretch gives area
+// itself; aspect the largest 4:3 rectangle inside it; integer the largest whole multiple of the
+// view inside it, or where even one view does not fit, the largest rectangle of the view's own
+// shape. Aspect and integer rectangles are centred in area and never empty.
+StretchRect view_rect(ScaleMode mode, const StretchRect& area, int32_t view_width,
+                      int32_t view_height);
+
+// Blacks out every pixel of the width x height target outside rect.
+void clear_outside(uint32_t* pixels, int32_t stride, int32_t width, int32_t height,
+                   const StretchRect& rect);
+
+// ---------------------------------------------------------------------------------------------
+// Gamepads, through SDL's game controller API
+//
+// The d-pad and the left stick are the four arrow keys, the south button (A on an Xbox pad)
+// and the right trigger are Ctrl, and every other button and the left trigger are keys of no
+// PC code, which the game's any-key test still sees. Each source is a key of its own to the key
+// table, so a d-pad and a stick held the same way are two keys held, as two keyboard keys are.
+// The original had no gamepad.
+
+// Opens a controller that came in, closes one that went (its keys come up) and turns the
+// buttons, sticks and triggers into key events. Other events are passed over.
+void gamepad_event(const SDL_Event& e);
+// Closes every open controller (at the end, and between tests).
+void gamepad_close_all();
+// How many controllers are open.
+int gamepad_count();
+
+// Stick and trigger positions (SDL gives -32768 to 32767, triggers 0 to 32767) at which a
+// direction or the trigger counts as pressed, and below which it counts as let go again.
+constexpr int16_t AXIS_PRESS = 16384;
+constexpr int16_t AXIS_RELEASE = 12000;
+
+// ---------------------------------------------------------------------------------------------
+// Screenshots (F12: the view; Shift+F12: the window as shown)
+//
+// Pictures go into the desktop's Pictures directory when there is one, else into the
+// directory the game was started from (set by main; the current one by default), under a name
+// made of the local time, never over an existing file. The original had no screenshots.
+
+// The Pictures directory: $XDG_PICTURES_DIR, else XDG_PICTURES_DIR of the user-dirs.dirs file
+// in the XDG config directory, else ~/Pictures; the first of them that is a directory. Empty
+// when none is.
+std::string pictures_dir();
+// Where screenshots go when there is no Pictures directory.
+void set_screenshot_fallback_dir(const std::string& dir);
+// pictures_dir(), or the fallback.
+std::string screenshot_dir();
+
+// Writes the view as a PNG of its own size in its own palette: the frame's indices with the
+// frame's colours. Writes the window as shown (an RGB PNG of the surface's size). Each makes a
+// new file skyrake-YYYYMMDD-HHMMSS[-N][-window].png in screenshot_dir() and gives its path, or
+// "" after naming the failure on standard error.
+std::string save_view_screenshot(const PresentFrame& frame);
+std::string save_window_screenshot(SDL_Surface* surface);
 
 // ---------------------------------------------------------------------------------------------
 // Pacing

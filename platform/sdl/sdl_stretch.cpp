@@ -1,4 +1,4 @@
-// sdl_stretch.cpp -- the view stretched over the window, nearest neighbour, each axis on its own
+// sdl_stretch.cpp -- the view stretched over the window, nearest neighbour; where each scaling puts it
 //
 // Target column x shows source column x * src_width / width, and target row y shows source row
 // y * src_height / height, so a view twice the size doubles every pixel and any other shape
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -76,4 +77,100 @@ void stretch_pixels(const uint32_t* src, int32_t src_stride, int32_t src_width,
 #if defined(__SSE2__)
     _mm_sfence();                        // the streamed stores are done before anyone reads
 #endif
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scaling modes
+
+const char* scale_mode_name(ScaleMode mode)
+{
+    switch (mode) {
+    case ScaleMode::aspect:
+        return "aspect";
+    case ScaleMode::integer:
+        return "integer";
+    case ScaleMode::stretch:
+        break;
+    }
+    return "stretch";
+}
+
+bool scale_mode_from_name(const std::string& name, ScaleMode* mode)
+{
+    for (ScaleMode m : {ScaleMode::stretch, ScaleMode::aspect, ScaleMode::integer})
+        if (name == scale_mode_name(m)) {
+            *mode = m;
+            return true;
+        }
+    return false;
+}
+
+ScaleMode next_scale_mode(ScaleMode mode)
+{
+    switch (mode) {
+    case ScaleMode::stretch:
+        return ScaleMode::aspect;
+    case ScaleMode::aspect:
+        return ScaleMode::integer;
+    case ScaleMode::integer:
+        break;
+    }
+    return ScaleMode::stretch;
+}
+
+namespace {
+
+// The largest rectangle of shape shape_w : shape_h inside area, centred, at least 1 x 1.
+StretchRect fit_shape(const StretchRect& area, int64_t shape_w, int64_t shape_h)
+{
+    int64_t width = area.width, height = area.height;
+    if (width * shape_h > height * shape_w)
+        width = height * shape_w / shape_h;         // a wide area: bars left and right
+    else
+        height = width * shape_h / shape_w;         // a tall one: bars above and below
+    width = std::max<int64_t>(width, 1);
+    height = std::max<int64_t>(height, 1);
+    return StretchRect{static_cast<int32_t>(area.x + (area.width - width) / 2),
+                       static_cast<int32_t>(area.y + (area.height - height) / 2),
+                       static_cast<int32_t>(width), static_cast<int32_t>(height)};
+}
+
+} // namespace
+
+StretchRect view_rect(ScaleMode mode, const StretchRect& area, int32_t view_width,
+                      int32_t view_height)
+{
+    if (mode == ScaleMode::stretch || area.width <= 0 || area.height <= 0 || view_width <= 0 ||
+        view_height <= 0)
+        return area;
+    if (mode == ScaleMode::aspect)
+        // The view was made for a 4:3 screen: 320 x 200 pixels shown taller than wide.
+        return fit_shape(area, 4, 3);
+    int32_t factor = std::min(area.width / view_width, area.height / view_height);
+    if (factor < 1)
+        return fit_shape(area, view_width, view_height);
+    int32_t width = view_width * factor, height = view_height * factor;
+    return StretchRect{area.x + (area.width - width) / 2, area.y + (area.height - height) / 2,
+                       width, height};
+}
+
+void clear_outside(uint32_t* pixels, int32_t stride, int32_t width, int32_t height,
+                   const StretchRect& rect)
+{
+    // The rectangle's part inside the target; the rest of the target is cleared.
+    int32_t left = std::clamp<int32_t>(rect.x, 0, width);
+    int32_t right = std::clamp<int32_t>(rect.x + std::max(rect.width, 0), left, width);
+    int32_t top = std::clamp<int32_t>(rect.y, 0, height);
+    int32_t bottom = std::clamp<int32_t>(rect.y + std::max(rect.height, 0), top, height);
+    if (left == right)
+        top = bottom = 0;                // nothing of it is inside: every row is cleared whole
+    for (int32_t y = 0; y < height; ++y) {
+        uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * stride;
+        if (y < top || y >= bottom) {
+            std::memset(row, 0, static_cast<size_t>(width) * sizeof(uint32_t));
+            continue;
+        }
+        std::memset(row, 0, static_cast<size_t>(left) * sizeof(uint32_t));
+        std::memset(row + right, 0, static_cast<size_t>(width - right) * sizeof(uint32_t));
+    }
 }
