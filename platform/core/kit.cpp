@@ -98,6 +98,17 @@ Surface* current_surface()
     return current >= 0 ? &surfaces[current] : nullptr;
 }
 
+// A rectangle, edges included, cut to the surface; nothing is left when x0 > x1 or y0 > y1.
+struct Cut {
+    int32_t x0, y0, x1, y1;
+};
+
+Cut cut_to_surface(const Surface& s, int16_t minx, int16_t maxx, int16_t miny, int16_t maxy)
+{
+    return {minx < 0 ? 0 : minx, miny < 0 ? 0 : miny, maxx >= s.width ? s.width - 1 : maxx,
+            maxy >= s.height ? s.height - 1 : maxy};
+}
+
 const PALETTEENTRY* colours_of(const Surface& s)
 {
     const Palette* p = palette_of(s.colours);
@@ -258,10 +269,11 @@ void kit_set_clip(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy)
     Surface* s = current_surface();
     if (s == nullptr)
         return;
-    s->clip_minx = minx < 0 ? 0 : minx;
-    s->clip_miny = miny < 0 ? 0 : miny;
-    s->clip_maxx = maxx >= s->width ? static_cast<int16_t>(s->width - 1) : maxx;
-    s->clip_maxy = maxy >= s->height ? static_cast<int16_t>(s->height - 1) : maxy;
+    const Cut cut = cut_to_surface(*s, minx, maxx, miny, maxy);
+    s->clip_minx = static_cast<int16_t>(cut.x0);
+    s->clip_miny = static_cast<int16_t>(cut.y0);
+    s->clip_maxx = static_cast<int16_t>(cut.x1);
+    s->clip_maxy = static_cast<int16_t>(cut.y1);
 }
 
 namespace {
@@ -346,9 +358,7 @@ void kit_fill(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy)
     Surface* s = current_surface();
     if (s == nullptr)
         return;
-    int32_t x0 = minx < 0 ? 0 : minx, y0 = miny < 0 ? 0 : miny;
-    int32_t x1 = maxx >= s->width ? s->width - 1 : maxx;
-    int32_t y1 = maxy >= s->height ? s->height - 1 : maxy;
+    const auto [x0, y0, x1, y1] = cut_to_surface(*s, minx, maxx, miny, maxy);
     if (x0 > x1)
         return;
     for (int32_t y = y0; y <= y1; ++y)
@@ -499,9 +509,7 @@ void kit_present(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, int16_t
     if (s == nullptr)
         return;
     // Cut to the surface, so the back end never reads outside it.
-    int32_t x0 = minx < 0 ? 0 : minx, y0 = miny < 0 ? 0 : miny;
-    int32_t x1 = maxx >= s->width ? s->width - 1 : maxx;
-    int32_t y1 = maxy >= s->height ? s->height - 1 : maxy;
+    const auto [x0, y0, x1, y1] = cut_to_surface(*s, minx, maxx, miny, maxy);
     PresentFrame frame;
     if (x0 > x1 || y0 > y1) {
         frame.indices = s->pixels.get();

@@ -1,21 +1,97 @@
-// main.cpp -- the real game's start: a display first, then the game's own entry point
+// main.cpp -- the real game's start: its command line, a display, then the game's own entry point
+//
+// The original ignored its command line and kept nothing between runs. Ours reads options
+// (sdl_options.h) that say where the data is, how the window looks and whether the game is
+// recorded or played back; none of them changes how the game plays. The game itself still
+// reads its four files from the current directory: --data only changes into DIR first.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_options.h"
+#include "tools/session/session.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+namespace {
+
+// The directory the game was started in ("." when it cannot be named).
+std::string current_dir()
+{
+    std::string dir(4096, '\0');
+    if (getcwd(dir.data(), dir.size()) == nullptr)
+        return ".";
+    dir.resize(std::strlen(dir.c_str()));
+    return dir;
+}
+
+// A file named on the command line, relative to where the game was started, so that --data
+// does not move it.
+std::string from_start(const std::string& start, const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    return start + "/" + path;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    GameOptions options;
+    std::string error;
+    if (!parse_command_line(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "skyrake: %s (skyrake --help lists the options)\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(usage_text(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("skyrake %s\n", SKYRAKE_VERSION);
+        return 0;
+    }
+
+    std::string start = current_dir();
+    if (!options.data_dir.empty() && chdir(options.data_dir.c_str()) != 0) {
+        std::fprintf(stderr, "skyrake: --data: cannot enter %s: %s\n", options.data_dir.c_str(),
+                     std::strerror(errno));
+        return 2;
+    }
+    set_screenshot_fallback_dir(start);
+
+    // The window as it was last time, then as the options say.
+    WindowLook look;
+    std::string conf = window_conf_path();
+    load_window_conf(conf, &look);
+    sdl_set_window_look(apply_options(look, options));
+
+    if (!options.record_path.empty() &&
+        !session_record(from_start(start, options.record_path).c_str()))
+        return 2;
+    if (!options.play_path.empty() && !session_play(from_start(start, options.play_path).c_str()))
+        return 2;
+
     SDL_SetMainReady();
     // Where no display can be opened SDL falls back to its off-screen driver, and the game
     // would run unseen: only real displays, unless SDL_VIDEODRIVER names one.
     SDL_SetHint(SDL_HINT_VIDEODRIVER,
                 std::getenv("WAYLAND_DISPLAY") != nullptr ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+    // The window's class on X11 and its app id on Wayland: the name of the desktop file, so
+    // that desktops match the window with the game's entry and icon. SDL 2.26 reads both from
+    // the environment when it makes the window.
+    setenv("SDL_VIDEO_X11_WMCLASS", SKYRAKE_APP_ID, 1);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", SKYRAKE_APP_ID, 1);
+    SDL_SetHint(SDL_HINT_APP_NAME, "SkyRake");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "skyrake: cannot open a display: %s\n", SDL_GetError());
         return 1;
@@ -28,6 +104,8 @@ int main(int argc, char** argv)
         command_line += argv[i];
     }
     int status = WinMain(1, 0, command_line.c_str(), SW_SHOWNORMAL);
+    // Remembered for the next run: the window's look only, never anything of the game.
+    save_window_conf(conf, sdl_window_look());
     backend_shutdown();
     return status;
 }

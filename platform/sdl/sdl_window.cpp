@@ -10,9 +10,17 @@
 //   same price, so we tell it not to.
 // - No vsync: the pace comes from fixed deadlines on the steady clock (sdl_timing.cpp), which
 //   holds 60 a second on any display, also while the window is minimised.
-// - The window is not high-DPI aware: SDL then gives us a surface in window units, which on a
-//   scaled desktop the system enlarges. Handling high DPI means asking for
-//   SDL_WINDOW_ALLOW_HIGHDPI and stretching over the drawable size instead.
+// - The window asks for high DPI: where the desktop scales windows (Wayland, macOS) the surface
+//   then has the window's real pixels, more than its size in window units, and the view is
+//   stretched over those, nearest neighbour, so it stays sharp. The game is told the size in
+//   window units, as before, and its client rectangle is carried over to the surface's pixels.
+//   On X11 window units are pixels and nothing changes.
+// - Beyond the original: F11 and Alt+Enter switch borderless desktop fullscreen, F10 switches
+//   the scaling (stretch, aspect, integer), F12 saves the view as a picture and Shift+F12 the
+//   window as shown, and gamepads steer (sdl_gamepad.cpp). Each of these keys still reaches the
+//   game as the key it is, so the game plays the same as with any other key pressed.
+// - The window's X11 class and Wayland app id are the desktop file's name, so that desktops
+//   show the game's icon for it (main sets them before SDL starts).
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
@@ -25,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -32,6 +41,11 @@ namespace {
 
 SDL_Window* window = nullptr;
 FramePacer pacer;
+
+WindowLook look;                     // how the window looks (or is to look when it opens)
+bool look_given = false;             // sdl_set_window_look was called: its size counts
+bool want_view_shot = false;         // F12: the view, at the next present
+bool want_window_shot = false;       // Shift+F12: the window as shown, at the next present
 
 std::vector<uint32_t> view;          // the presented rectangle as 0x00RRGGBB pixels
 std::vector<int32_t> column_of;      // the stretch's source column of each window column
@@ -132,9 +146,30 @@ void on_window_event(const SDL_WindowEvent& e)
     }
 }
 
+// The window's own keys. They go on to the game as keys all the same (below): the original had
+// none of them, and to the game they are keys like any other.
+void on_window_key(const SDL_KeyboardEvent& e)
+{
+    if (e.type != SDL_KEYDOWN || e.repeat != 0)
+        return;
+    SDL_Scancode code = e.keysym.scancode;
+    bool alt = (e.keysym.mod & KMOD_ALT) != 0;
+    if (code == SDL_SCANCODE_F11 ||
+        (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER)))
+        sdl_set_fullscreen(!look.fullscreen);
+    else if (code == SDL_SCANCODE_F10)
+        sdl_set_scale_mode(next_scale_mode(look.scale));
+    else if (code == SDL_SCANCODE_F12 && (e.keysym.mod & KMOD_SHIFT) != 0)
+        want_window_shot = true;
+    else if (code == SDL_SCANCODE_F12)
+        want_view_shot = true;
+}
+
 void on_key_event(const SDL_KeyboardEvent& e)
 {
     bool down = e.type == SDL_KEYDOWN;
+    if (window != nullptr)
+        on_window_key(e);
     PcKey key = sdl_pc_key(e.keysym.scancode);
     // A held key repeats as key downs: the key table already has it down.
     if (e.repeat == 0)
@@ -174,18 +209,39 @@ T* room_for(std::vector<T>& buffer, size_t count)
     return buffer.data();
 }
 
-void draw(const PresentFrame& frame)
+// The game's client rectangle (window units) in the surface's pixels, which on a scaled
+// desktop are more than the window's units.
+StretchRect client_area_in_pixels(const PresentFrame& frame, int32_t surface_w, int32_t surface_h)
+{
+    int window_w = 0, window_h = 0;
+    SDL_GetWindowSize(window, &window_w, &window_h);
+    if (window_w <= 0 || window_h <= 0 || (window_w == surface_w && window_h == surface_h))
+        return StretchRect{frame.client_minx, frame.client_miny,
+                           frame.client_maxx - frame.client_minx + 1,
+                           frame.client_maxy - frame.client_miny + 1};
+    auto across = [&](int32_t v) { return static_cast<int32_t>(int64_t{v} * surface_w / window_w); };
+    auto down = [&](int32_t v) { return static_cast<int32_t>(int64_t{v} * surface_h / window_h); };
+    int32_t x0 = across(frame.client_minx), x1 = across(frame.client_maxx + 1);
+    int32_t y0 = down(frame.client_miny), y1 = down(frame.client_maxy + 1);
+    return StretchRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// Draws the frame into the window's surface and sends it; false when there was no surface.
+bool draw(const PresentFrame& frame)
 {
     SDL_Surface* target = SDL_GetWindowSurface(window);
     if (target == nullptr || target->w <= 0 || target->h <= 0)
-        return;
-    StretchRect rect{frame.client_minx, frame.client_miny,
-                     frame.client_maxx - frame.client_minx + 1,
-                     frame.client_maxy - frame.client_miny + 1};
+        return false;
+    // Where the view goes: the client rectangle for the original stretch, a part of it with
+    // black bars around for the other scalings.
+    StretchRect rect = view_rect(look.scale, client_area_in_pixels(frame, target->w, target->h),
+                                 frame.width, frame.height);
+    if (rect.width <= 0 || rect.height <= 0)
+        return false;
 
     bool direct = target->format->format == SDL_PIXELFORMAT_RGB888 && target->pitch % 4 == 0;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)
-        return;
+        return false;
     uint32_t* pixels;
     int32_t stride;
     if (direct) {
@@ -196,15 +252,10 @@ void draw(const PresentFrame& frame)
         stride = target->w;
     }
 
-    // Whatever the client rectangle leaves of the window is black.
+    // Whatever the view leaves of the window is black; only that part is cleared.
     bool inside = rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= target->w &&
                   rect.y + rect.height <= target->h;
-    bool covers = rect.x <= 0 && rect.y <= 0 && rect.x + rect.width >= target->w &&
-                  rect.y + rect.height >= target->h;
-    if (!covers)
-        for (int32_t y = 0; y < target->h; ++y)
-            std::memset(pixels + static_cast<ptrdiff_t>(y) * stride, 0,
-                        static_cast<size_t>(target->w) * sizeof(uint32_t));
+    clear_outside(pixels, stride, target->w, target->h, rect);
 
     if (inside && rect.width == frame.width && rect.height == frame.height) {
         // One window pixel to a view pixel: no stretch needed.
@@ -232,6 +283,30 @@ void draw(const PresentFrame& frame)
     if (SDL_MUSTLOCK(target))
         SDL_UnlockSurface(target);
     SDL_UpdateWindowSurface(window);
+    return true;
+}
+
+// The screenshots asked for since the last present, from this frame and what it drew. The
+// path goes to standard output, so that a player or a script finds the file.
+void take_screenshots(const PresentFrame& frame, bool drawn)
+{
+    if (want_view_shot) {
+        want_view_shot = false;
+        std::string path = save_view_screenshot(frame);
+        if (!path.empty())
+            std::printf("%s\n", path.c_str());
+    }
+    if (want_window_shot) {
+        want_window_shot = false;
+        std::string path;
+        if (drawn)
+            path = save_window_screenshot(SDL_GetWindowSurface(window));
+        else
+            std::fprintf(stderr, "skyrake: no screenshot of the window: nothing is shown\n");
+        if (!path.empty())
+            std::printf("%s\n", path.c_str());
+    }
+    std::fflush(stdout);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -265,6 +340,63 @@ SDL_Window* sdl_window()
 }
 
 // ---------------------------------------------------------------------------------------------
+// The window's look
+
+void sdl_set_window_look(const WindowLook& wanted)
+{
+    look = wanted;
+    look_given = true;
+    if (window != nullptr) {
+        sdl_set_fullscreen(wanted.fullscreen);
+        if (!wanted.fullscreen && wanted.width > 0 && wanted.height > 0)
+            SDL_SetWindowSize(window, wanted.width, wanted.height);
+    }
+}
+
+WindowLook sdl_window_look()
+{
+    WindowLook now = look;
+    if (window != nullptr && !look.fullscreen &&
+        (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) == 0) {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        if (width > 0 && height > 0) {
+            now.width = width;
+            now.height = height;
+        }
+    }
+    return now;
+}
+
+void sdl_set_fullscreen(bool on)
+{
+    if (window == nullptr) {
+        look.fullscreen = on;
+        return;
+    }
+    if (on == look.fullscreen)
+        return;
+    if (on)
+        look = sdl_window_look();        // the size to come back to
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "skyrake: cannot switch fullscreen %s: %s\n", on ? "on" : "off",
+                     SDL_GetError());
+        return;
+    }
+    look.fullscreen = on;
+    // Back in a window, the size it had before, whatever the window manager makes of a window
+    // that was fullscreen from the start. SDL reports the new size as window events; the game
+    // hears of it from there.
+    if (!on && look.width > 0 && look.height > 0)
+        SDL_SetWindowSize(window, look.width, look.height);
+}
+
+void sdl_set_scale_mode(ScaleMode mode)
+{
+    look.scale = mode;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The window
 
 bool backend_create_window(const char* title, int16_t client_width, int16_t client_height)
@@ -275,15 +407,29 @@ bool backend_create_window(const char* title, int16_t client_width, int16_t clie
         std::fprintf(stderr, "skyrake: cannot open a display: %s\n", SDL_GetError());
         return false;
     }
+    // Gamepads are welcome but not needed: without them the game plays on the keyboard.
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 &&
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "skyrake: warning: no gamepads: %s\n", SDL_GetError());
     // The window surface in plain memory, not through OpenGL (see the notes above).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // SDL keeps the display awake by default; a game left to its autopilot would keep it
     // awake for ever.
     SDL_EnableScreenSaver();
 
-    window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              std::max<int>(client_width, 1), std::max<int>(client_height, 1),
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    // The size the player chose (--window, or the last run's) wins over the game's 400 x 250.
+    int width = std::max<int>(client_width, 1), height = std::max<int>(client_height, 1);
+    if (look_given && look.width > 0 && look.height > 0) {
+        width = look.width;
+        height = look.height;
+    }
+    look.width = width;
+    look.height = height;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (look.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                              height, flags);
     if (window == nullptr) {
         std::fprintf(stderr, "skyrake: cannot open the window: %s\n", SDL_GetError());
         return false;
@@ -293,6 +439,7 @@ bool backend_create_window(const char* title, int16_t client_width, int16_t clie
     told_width = told_height = -1;
     told_kind = SIZE_RESTORED;
     minimised = maximised = focused = close_posted = false;
+    want_view_shot = want_window_shot = false;
     return true;
 }
 
@@ -346,6 +493,7 @@ void backend_destroy_window()
 {
     if (window == nullptr)
         return;
+    look = sdl_window_look();            // kept for the settings file
     SDL_DestroyWindow(window);
     window = nullptr;
 }
@@ -371,6 +519,13 @@ void backend_pump_events()
         case SDL_MOUSEBUTTONUP:
             on_mouse_button(e.button);
             break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            gamepad_event(e);
+            break;
         default:
             break;
         }
@@ -383,8 +538,11 @@ void backend_present(const PresentFrame& frame)
                  frame.client_maxx < frame.client_minx || frame.client_maxy < frame.client_miny;
     if (window != nullptr) {
         uint32_t flags = SDL_GetWindowFlags(window);
+        bool drawn = false;
         if (!empty && (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0)
-            draw(frame);
+            drawn = draw(frame);
+        if (want_view_shot || want_window_shot)
+            take_screenshots(frame, drawn);
         // Keeps SDL up to date with the window (its surface after a resize, the window
         // manager's pings) while the intro runs without looking at the queue.
         SDL_PumpEvents();
@@ -447,5 +605,6 @@ void backend_message_box(const char* text, const char* caption, UINT type)
 void backend_shutdown()
 {
     backend_destroy_window();
+    gamepad_close_all();
     SDL_Quit();
 }

@@ -6,10 +6,8 @@
 #include "actors/intro.h"
 #include "actors/player.h"
 #include "app/tick.h"
-#include "level/camera.h"
 #include "platform/backend.h"
 #include "sprites/sprites.h"
-#include "support/memory.h"
 #include "support/random.h"
 #include "tests/support/world.h"
 
@@ -26,9 +24,16 @@ uint8_t fixture_tile(int16_t col, int16_t row)
 
 void play_world_build()
 {
-    world_reset();
-    world_make_level(FIXTURE_FILE_COLS, FIXTURE_ROWS, fixture_tile);
-    world_make_sprites({
+    // What init_world leaves to the program's start.
+    for (Actor*& e : enemy_table)
+        e = nullptr;
+    enemy_shot_count = 0;
+    auto_up = auto_down = auto_left = auto_right = auto_fire = 0;
+    frame_roll = 0;
+    rng_state = 1;
+    pose_divisor = 1;
+
+    world_start_game(FIXTURE_FILE_COLS, FIXTURE_ROWS, fixture_tile, {
         {40, 16},                 // 0: pose 0
         {40, 18},                 // 1: pose 2
         {40, 18},                 // 2: pose 6
@@ -47,38 +52,11 @@ void play_world_build()
         {20, 20}, {22, 22}, {24, 24}, {26, 26}, {28, 28},
         {30, 30}, {28, 28}, {26, 26}, {24, 24}, {22, 22},
     });
-
-    // What init_world leaves to the program's start.
-    for (Actor*& e : enemy_table)
-        e = nullptr;
-    enemy_shot_count = 0;
-    auto_up = auto_down = auto_left = auto_right = auto_fire = 0;
-    frame_roll = 0;
-    rng_state = 1;
-    pose_divisor = 1;
-
-    init_world();
-    set_camera(0, 96);
 }
 
 void play_world_free()
 {
-    while (actor_head) {
-        Actor* a = actor_head;
-        unlink_actor(a);
-        free_actor(a);
-    }
-    for (Actor*& e : enemy_table)
-        e = nullptr;
-    enemy_count = shot_count = enemy_shot_count = 0;
-    if (score_actor) {
-        game_free(score_actor->sprite->pixels);
-        game_free(score_actor->sprite);
-        free_actor(score_actor);
-        score_actor = nullptr;
-    }
-    free_actor(player);
-    player = nullptr;
+    world_end_game();
 }
 
 void PlayTest::SetUp()

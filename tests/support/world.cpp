@@ -133,6 +133,45 @@ void world_make_sprites(std::initializer_list<WorldSpriteSize> sizes)
     set_sprite_anchors();
 }
 
+void world_start_game(int16_t cols, int16_t rows, WorldTileFn tile,
+                      std::initializer_list<WorldSpriteSize> sizes)
+{
+    world_reset();
+    world_make_level(cols, rows, tile);
+    world_make_sprites(sizes);
+    init_world();
+    set_camera(0, 96);
+}
+
+void world_clear_actors()
+{
+    while (actor_head) {
+        Actor* a = actor_head;
+        unlink_actor(a);
+        free_actor(a);
+    }
+    for (Actor*& e : enemy_table)
+        e = nullptr;
+    enemy_count = 0;
+    shot_count = 0;
+    enemy_shot_count = 0;
+    if (player)
+        player->link = nullptr;
+}
+
+void world_end_game()
+{
+    world_clear_actors();
+    if (score_actor) {
+        game_free(score_actor->sprite->pixels);
+        game_free(score_actor->sprite);
+        free_actor(score_actor);
+        score_actor = nullptr;
+    }
+    free_actor(player);
+    player = nullptr;
+}
+
 uint8_t* world_pixels()
 {
     return kit_surface_pixels(surface);

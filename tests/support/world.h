@@ -34,6 +34,17 @@ struct WorldSpriteSize {
 };
 void world_make_sprites(std::initializer_list<WorldSpriteSize> sizes);
 
+// The game as start-up leaves it: world_reset, a level of cols x rows (see world_make_level), the
+// sprite set of sizes (see world_make_sprites), the game's init_world (ship and score label) and
+// the camera at the start-up place (0, 96), both pages painted and shown once.
+void world_start_game(int16_t cols, int16_t rows, WorldTileFn tile,
+                      std::initializer_list<WorldSpriteSize> sizes);
+// Frees every listed actor and empties the enemy table and the list's counters (the ship's
+// link is cleared, since what it pointed at is gone).
+void world_clear_actors();
+// world_clear_actors, then frees the score label and the ship.
+void world_end_game();
+
 // The surface's pixels (kit_surface_pixels of `surface`); 352 bytes a row.
 uint8_t* world_pixels();
 // A copy of the 352 x 240 page whose first row is top (0 or 240).

@@ -112,15 +112,17 @@ bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
     return true;
 }
 
-bool write_png(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb)
+bool write_png(const std::string& path, int width, int height, int channels,
+               const std::vector<uint8_t>& bytes, const char* tool)
 {
-    if (width <= 0 || height <= 0 || rgb.size() != size_t(width) * size_t(height) * 3) {
-        std::fprintf(stderr, "skyrake-mkdata: bad picture for %s\n", path.c_str());
+    if (width <= 0 || height <= 0 || (channels != 3 && channels != 4) ||
+        bytes.size() != size_t(width) * size_t(height) * size_t(channels)) {
+        std::fprintf(stderr, "%s: bad picture for %s\n", tool, path.c_str());
         return false;
     }
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
-        std::fprintf(stderr, "skyrake-mkdata: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "%s: cannot write %s\n", tool, path.c_str());
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -128,17 +130,22 @@ bool write_png(const std::string& path, int width, int height, const std::vector
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
-        std::fprintf(stderr, "skyrake-mkdata: PNG encoding of %s failed\n", path.c_str());
+        std::fprintf(stderr, "%s: PNG encoding of %s failed\n", tool, path.c_str());
         return false;
     }
     png_init_io(png, f);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    const size_t row_bytes = size_t(width) * size_t(channels);
     for (int y = 0; y < height; ++y)
-        png_write_row(png, rgb.data() + size_t(y) * size_t(width) * 3);
+        png_write_row(png, bytes.data() + size_t(y) * row_bytes);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    if (std::fclose(f) != 0) {
+        std::fprintf(stderr, "%s: writing %s failed\n", tool, path.c_str());
+        return false;
+    }
+    return true;
 }

@@ -49,5 +49,7 @@ std::vector<uint8_t> encode_pcx(const Image& image, const Palette& palette);
 
 // Writes bytes to a file; false (and a message on standard error) when that fails.
 bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
-// Writes an RGB picture (3 bytes a pixel, rows top to bottom) as a PNG; false on failure.
-bool write_png(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
+// Writes an RGB (channels 3) or RGBA (channels 4) picture, rows top to bottom, as a PNG; false
+// and a message on standard error, starting with the tool's name, on failure.
+bool write_png(const std::string& path, int width, int height, int channels,
+               const std::vector<uint8_t>& bytes, const char* tool);

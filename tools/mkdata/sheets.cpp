@@ -70,7 +70,7 @@ void blit(Picture& pic, const Palette& pal, const Image& img, int x0, int y0, in
 
 bool save(const std::string& dir, const char* name, const Picture& pic)
 {
-    return write_png(dir + "/" + name, pic.width, pic.height, pic.rgb);
+    return write_png(dir + "/" + name, pic.width, pic.height, 3, pic.rgb, "skyrake-mkdata");
 }
 
 // The anchors the game gives each slot when it loads the file: poses centred on pose 2's

@@ -8,11 +8,8 @@
 #include "tools/mkdata/art.h"
 #include "tools/mkdata/formats.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -180,35 +177,5 @@ IconImage draw_icon(int size)
 
 bool write_icon_png(const std::string& path, const IconImage& icon)
 {
-    if (icon.size <= 0 || icon.rgba.size() != size_t(icon.size) * size_t(icon.size) * 4) {
-        std::fprintf(stderr, "skyrake-mkicon: bad picture for %s\n", path.c_str());
-        return false;
-    }
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        std::fprintf(stderr, "skyrake-mkicon: cannot write %s\n", path.c_str());
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        std::fprintf(stderr, "skyrake-mkicon: PNG encoding of %s failed\n", path.c_str());
-        return false;
-    }
-    png_init_io(png, f);
-    const auto side = static_cast<png_uint_32>(icon.size);
-    png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < icon.size; ++y)
-        png_write_row(png, icon.rgba.data() + size_t(y) * size_t(icon.size) * 4);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) {
-        std::fprintf(stderr, "skyrake-mkicon: writing %s failed\n", path.c_str());
-        return false;
-    }
-    return true;
+    return write_png(path, icon.size, icon.size, 4, icon.rgba, "skyrake-mkicon");
 }

@@ -2,12 +2,11 @@
 #include "tools/run/keys.h"
 
 #include "actors/player.h"
+#include "tools/run/text.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,59 +25,16 @@ namespace {
 
 constexpr int64_t LAST_TICK = INT32_MAX;
 
-bool is_blank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::vector<std::string_view> words_of(std::string_view line)
-{
-    std::vector<std::string_view> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && is_blank(line[i]))
-            ++i;
-        const size_t start = i;
-        while (i < line.size() && !is_blank(line[i]))
-            ++i;
-        if (i > start)
-            words.push_back(line.substr(start, i - start));
-    }
-    return words;
-}
-
-// A word as it may be shown in a message: printable and not too long.
+// A word as it may be shown in a message.
 std::string shown(std::string_view word)
 {
-    constexpr size_t LONGEST = 24;
-    std::string text;
-    for (char c : word.substr(0, LONGEST)) {
-        const auto byte = static_cast<unsigned char>(c);
-        text += byte >= 0x20 && byte < 0x7F ? c : '?';
-    }
-    if (word.size() > LONGEST)
-        text += "...";
-    return "'" + text + "'";
-}
-
-bool parse_tick(std::string_view word, int64_t& tick)
-{
-    if (word.empty() || word.size() > 10)
-        return false;
-    int64_t value = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    tick = value;
-    return true;
+    return shown_text(word, 24);
 }
 
 // One line that holds something: its step, or false and what is wrong.
 bool parse_step(const std::vector<std::string_view>& words, KeyStep& step, std::string& error)
 {
-    if (!parse_tick(words[0], step.tick) || step.tick < 1 || step.tick > LAST_TICK) {
+    if (!parse_decimal(words[0], 10, 1, LAST_TICK, step.tick)) {
         error = "the line must start with a tick number from 1 to " + std::to_string(LAST_TICK) +
                 ", not " + shown(words[0]);
         return false;
@@ -153,19 +109,11 @@ bool parse_key_script(std::string_view text, KeyScript& script, std::string& err
 
 bool read_key_script(const std::string& path, KeyScript& script, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read the keys file " + path;
+    std::string text;
+    if (!read_text_file(path, "keys file", text, error))
         return false;
-    }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) {
-        error = "cannot read the keys file " + path;
-        return false;
-    }
     std::string what;
-    if (!parse_key_script(contents.str(), script, what)) {
+    if (!parse_key_script(text, script, what)) {
         error = "keys file " + path + ", " + what;
         return false;
     }

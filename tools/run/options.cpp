@@ -1,6 +1,8 @@
 // options.cpp -- the headless runner's command line
 #include "tools/run/options.h"
 
+#include "tools/run/text.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,15 +13,7 @@ namespace {
 // terminal.
 std::string quoted(const std::string& text)
 {
-    constexpr size_t LONGEST = 40;
-    std::string shown;
-    for (char c : text.substr(0, LONGEST)) {
-        const auto byte = static_cast<unsigned char>(c);
-        shown += byte >= 0x20 && byte < 0x7F ? c : '?';
-    }
-    if (text.size() > LONGEST)
-        shown += "...";
-    return "'" + shown + "'";
+    return shown_text(text, 40);
 }
 
 // The value of the option at args[i]: "--name=value" or the next argument.
@@ -53,18 +47,7 @@ bool take_number(const std::string& name, const std::string& text, int64_t lo, i
 
 bool parse_run_number(const std::string& text, int64_t lo, int64_t hi, int64_t& value)
 {
-    if (text.empty() || text.size() > 18)
-        return false;
-    int64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        v = v * 10 + (c - '0');
-    }
-    if (v < lo || v > hi)
-        return false;
-    value = v;
-    return true;
+    return parse_decimal(text, 18, lo, hi, value);
 }
 
 RunCommand parse_run_options(const std::vector<std::string>& args, RunOptions& options,

@@ -3,10 +3,9 @@
 
 #include "platform/core/hooks.h"
 #include "tools/run/keys.h"
+#include "tools/run/text.h"
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,41 +21,9 @@ constexpr uint32_t FLIGHT_FRAMES = 211;
 constexpr int32_t MIN_FPS = 1;
 constexpr int32_t MAX_FPS = 1000;
 
-bool is_blank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::vector<std::string_view> words_of(std::string_view line)
-{
-    std::vector<std::string_view> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && is_blank(line[i]))
-            ++i;
-        const size_t start = i;
-        while (i < line.size() && !is_blank(line[i]))
-            ++i;
-        if (i > start)
-            words.push_back(line.substr(start, i - start));
-    }
-    return words;
-}
-
 bool parse_number(std::string_view word, int64_t lo, int64_t hi, int64_t& value)
 {
-    if (word.empty() || word.size() > 10)
-        return false;
-    int64_t v = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9')
-            return false;
-        v = v * 10 + (c - '0');
-    }
-    if (v < lo || v > hi)
-        return false;
-    value = v;
-    return true;
+    return parse_decimal(word, 10, lo, hi, value);
 }
 
 // "# end T" (the words of a comment line, '#' first).
@@ -238,19 +205,11 @@ bool parse_recording(std::string_view text, Recording& recording, std::string& e
 
 bool read_recording(const std::string& path, Recording& recording, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read the recording " + path;
+    std::string text;
+    if (!read_text_file(path, "recording", text, error))
         return false;
-    }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) {
-        error = "cannot read the recording " + path;
-        return false;
-    }
     std::string what;
-    if (!parse_recording(contents.str(), recording, what)) {
+    if (!parse_recording(text, recording, what)) {
         error = "recording " + path + ", " + what;
         return false;
     }
