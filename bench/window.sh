@@ -11,6 +11,8 @@ build=$1
 table=$2
 seconds=${SKYRAKE_WINDOW_SECONDS:-10}
 work=$(mktemp -d)
+# The game remembers its window between runs; keep this run's settings out of the user's own.
+export XDG_CONFIG_HOME="$work/config"
 xpid=""
 gpid=""
 

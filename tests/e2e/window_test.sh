@@ -18,6 +18,8 @@ close_limit_ms=${7:-1000}
 step="start"
 xvfb_pid="" game_pid="" win=""
 work=$(mktemp -d)
+# The game remembers its window between runs; keep this run's settings out of the user's own.
+export XDG_CONFIG_HOME="$work/config"
 
 fail() {
     echo "window test FAILED at step '$step': $*" >&2
