@@ -1,4 +1,4 @@
-// sdl_gamepad.cpp -- gamepads as keys: the d-pad and left stick steer, south button and trigger fire
+// sdl_gamepad.cpp -- gamepads as keys: d-pad and left stick steer, south button and trigger fire
 //
 // The game asks for keys by PC scan code and knows nothing of gamepads (the original had none).
 // Each button, each stick direction and each trigger is a key of its own to the key table, with

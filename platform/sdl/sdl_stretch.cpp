@@ -1,4 +1,4 @@
-// sdl_stretch.cpp -- the view stretched over the window, nearest neighbour; where each scaling puts it
+// sdl_stretch.cpp -- the view stretched over the window, nearest neighbour, as each scaling puts it
 //
 // Target column x shows source column x * src_width / width, and target row y shows source row
 // y * src_height / height, so a view twice the size doubles every pixel and any other shape

@@ -1,5 +1,4 @@
-// sdl_test.cpp -- the SDL back end: keys, stretch and scaling, pacing, clock, events, present, gamepads,
-// screenshots, the command line and the settings file
+// sdl_test.cpp -- the SDL back end on the dummy driver: keys, scaling, events, gamepads, options
 //
 // The window tests run on SDL's dummy video driver (CTest sets SDL_VIDEODRIVER=dummy): a real
 // SDL window whose surface lives in memory, so that what a present draws can be read back and
@@ -1135,6 +1134,19 @@ TEST_F(SdlWindow, TheScalingsLeaveBlackBarsAroundTheView)
             EXPECT_EQ(shown(right, bottom + 1), 0u) << c.name;
         }
     }
+
+    // Bars are cleared again whenever SDL may have made a new surface (here: one whose bar
+    // holds something else), as it does after a size change.
+    sdl_set_scale_mode(ScaleMode::aspect);
+    kit_present(0, 3, 0, 1, 0, 391, 0, 222);
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl_window());
+    ASSERT_NE(surface, nullptr);
+    std::memset(surface->pixels, 0x7F, 4);
+    ASSERT_NE(shown(0, 0), 0u);
+    push_window_event(SDL_WINDOWEVENT_SIZE_CHANGED, 392, 223);
+    drain();
+    kit_present(0, 3, 0, 1, 0, 391, 0, 222);
+    EXPECT_EQ(shown(0, 0), 0u);
 }
 
 // The PNG at path: its size, whether it has a palette, and its pixels as 0xRRGGBB.

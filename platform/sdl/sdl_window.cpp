@@ -54,6 +54,16 @@ int32_t columns_width = -1;          // the sizes column_of was made for
 int32_t columns_src_width = -1;
 std::vector<uint32_t> converted;     // the whole window, for surfaces not in 0x00RRGGBB
 
+// What the bars around the view were last cleared for. The window's surface keeps its pixels
+// from one present to the next, so bars once black stay black until the surface or the view's
+// place changes.
+struct ClearedBars {
+    const void* pixels = nullptr;
+    int32_t stride = 0, width = 0, height = 0;
+    StretchRect rect{};
+};
+ClearedBars cleared;
+
 // What the game was last told about the window, so that SDL's overlapping events (a resize
 // comes as both "resized" and "size changed") make one message each.
 int32_t told_width = -1;
@@ -108,6 +118,7 @@ void on_window_event(const SDL_WindowEvent& e)
     switch (e.event) {
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        cleared = ClearedBars{};         // SDL makes a new surface, perhaps at the same place
         post_size(e.data1, e.data2);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -219,8 +230,12 @@ StretchRect client_area_in_pixels(const PresentFrame& frame, int32_t surface_w, 
         return StretchRect{frame.client_minx, frame.client_miny,
                            frame.client_maxx - frame.client_minx + 1,
                            frame.client_maxy - frame.client_miny + 1};
-    auto across = [&](int32_t v) { return static_cast<int32_t>(int64_t{v} * surface_w / window_w); };
-    auto down = [&](int32_t v) { return static_cast<int32_t>(int64_t{v} * surface_h / window_h); };
+    auto across = [&](int32_t v) {
+        return static_cast<int32_t>(int64_t{v} * surface_w / window_w);
+    };
+    auto down = [&](int32_t v) {
+        return static_cast<int32_t>(int64_t{v} * surface_h / window_h);
+    };
     int32_t x0 = across(frame.client_minx), x1 = across(frame.client_maxx + 1);
     int32_t y0 = down(frame.client_miny), y1 = down(frame.client_maxy + 1);
     return StretchRect{x0, y0, x1 - x0, y1 - y0};
@@ -252,10 +267,16 @@ bool draw(const PresentFrame& frame)
         stride = target->w;
     }
 
-    // Whatever the view leaves of the window is black; only that part is cleared.
+    // Whatever the view leaves of the window is black; only that part is cleared, and only
+    // when the surface or the view's place has changed since it was last.
     bool inside = rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= target->w &&
                   rect.y + rect.height <= target->h;
-    clear_outside(pixels, stride, target->w, target->h, rect);
+    if (cleared.pixels != pixels || cleared.stride != stride || cleared.width != target->w ||
+        cleared.height != target->h || cleared.rect.x != rect.x || cleared.rect.y != rect.y ||
+        cleared.rect.width != rect.width || cleared.rect.height != rect.height) {
+        clear_outside(pixels, stride, target->w, target->h, rect);
+        cleared = ClearedBars{pixels, stride, target->w, target->h, rect};
+    }
 
     if (inside && rect.width == frame.width && rect.height == frame.height) {
         // One window pixel to a view pixel: no stretch needed.
@@ -378,6 +399,7 @@ void sdl_set_fullscreen(bool on)
         return;
     if (on)
         look = sdl_window_look();        // the size to come back to
+    cleared = ClearedBars{};
     if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         std::fprintf(stderr, "skyrake: cannot switch fullscreen %s: %s\n", on ? "on" : "off",
                      SDL_GetError());
@@ -495,6 +517,7 @@ void backend_destroy_window()
         return;
     look = sdl_window_look();            // kept for the settings file
     SDL_DestroyWindow(window);
+    cleared = ClearedBars{};
     window = nullptr;
 }
 
