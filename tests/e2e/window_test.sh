@@ -11,6 +11,7 @@
 # manager's button ending the game with status 0. Keys go through XTEST, as a keyboard's do.
 # Every step has a deadline; the first failing one ends the test with its name and its reason.
 set -uo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 
 game=$1 runner=$2 data=$3 look=$4 closer=$5 shot_dir=$6
 close_limit_ms=${7:-1000}
@@ -45,16 +46,7 @@ mkdir -p "$shot_dir" || fail "cannot make $shot_dir"
 
 # --- the X server -------------------------------------------------------------------------------
 step="X server"
-unset DISPLAY XAUTHORITY
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended at once: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb named no display within 10 s"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb
 
 x() { timeout 10 xdotool "$@"; }
 ms() { date +%s%3N; }

@@ -18,6 +18,7 @@
 # Screenshots of the window and the game's output are kept in SHOTS. Every step has a
 # deadline; the first failing one ends the test with its name and its reason.
 set -uo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 
 game=$(realpath "$1") data=$(realpath "$2") tiny_wm=$(realpath "$3") bars=$(realpath "$4")
 version=$5 shot_dir=$(realpath -m "$6")
@@ -95,16 +96,7 @@ done
 
 # --- the X server and its window manager --------------------------------------------------------
 step="X server"
-unset DISPLAY XAUTHORITY WAYLAND_DISPLAY
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended at once: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb named no display within 10 s"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb
 "$tiny_wm" run >"$work/wm.out" 2>&1 &
 wm_pid=$!
 for _ in $(seq 50); do
