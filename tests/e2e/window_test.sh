@@ -93,13 +93,7 @@ step="window"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 (cd "$data" && exec "$game") 2>"$shot_dir/game.log" &
 game_pid=$!
-for _ in $(seq 100); do
-    win=$(xdotool search --name '^Skyrake!$' 2>/dev/null | head -n1)
-    [ -n "$win" ] && break
-    alive
-    sleep 0.1
-done
-[ -n "$win" ] || fail "no window titled 'Skyrake!' within 10 s"
+wait_for_window
 
 step="opening picture"
 seen=0

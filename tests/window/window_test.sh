@@ -115,14 +115,7 @@ start_game() {
     run=$((run + 1))
     (cd "$dir" && exec "$game" "$@") >"$shot_dir/game-$run.out" 2>"$shot_dir/game-$run.err" &
     game_pid=$!
-    win=""
-    for _ in $(seq 100); do
-        win=$(xdotool search --name '^Skyrake!$' 2>/dev/null | head -n1)
-        [ -n "$win" ] && break
-        alive
-        sleep 0.1
-    done
-    [ -n "$win" ] || fail "no window titled 'Skyrake!' within 10 s"
+    wait_for_window
 }
 alive() {
     kill -0 "$game_pid" 2>/dev/null || { wait "$game_pid"; fail "the game ended by itself, status $?"; }

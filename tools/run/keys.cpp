@@ -129,3 +129,13 @@ uint8_t keys_at(const KeyScript& script, int64_t tick)
         return 0;
     return std::prev(after)->keys;
 }
+
+void change_keys(uint8_t before, uint8_t now, void (*press)(int16_t, int32_t, bool))
+{
+    for (int k = 0; k < KEY_NAMES; ++k) {
+        const KeyName& key = key_names[k];
+        const bool down = (now & key.bit) != 0;
+        if (down != ((before & key.bit) != 0))
+            press(key.scan_code, 1 + k, down);
+    }
+}

@@ -44,3 +44,8 @@ bool parse_key_script(std::string_view text, KeyScript& script, std::string& err
 bool read_key_script(const std::string& path, KeyScript& script, std::string& error);
 // The keys down in game tick `tick`; none before the first step.
 uint8_t keys_at(const KeyScript& script, int64_t tick);
+// Hands the platform each key whose state differs between the sets before and now: press is
+// core_key_event or core_script_key, called with the key's scan code, a key id unique per key
+// and not 0, and whether it is now down.
+void change_keys(uint8_t before, uint8_t now, void (*press)(int16_t scan_code, int32_t key_id,
+                                                            bool down));

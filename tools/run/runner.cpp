@@ -28,21 +28,9 @@ struct RunnerState {
 
 RunnerState state;
 
-// key_id of scripted key k: any value unique per key and not 0.
-int32_t key_id(int k)
-{
-    return 1 + k;
-}
-
 void set_keys(uint8_t keys)
 {
-    for (int k = 0; k < KEY_NAMES; ++k) {
-        const KeyName& key = key_names[k];
-        const bool now = (keys & key.bit) != 0;
-        const bool before = (state.keys_down & key.bit) != 0;
-        if (now != before)
-            core_key_event(key.scan_code, key_id(k), now);
-    }
+    change_keys(state.keys_down, keys, core_key_event);
     state.keys_down = keys;
 }
 

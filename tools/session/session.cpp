@@ -98,20 +98,9 @@ struct Player {
 
 Player player_state;
 
-// key_id of scripted key k: any value unique per key and not 0.
-int32_t key_id(int k)
-{
-    return 1 + k;
-}
-
 void hold_keys(uint8_t keys)
 {
-    for (int k = 0; k < KEY_NAMES; ++k) {
-        const KeyName& key = key_names[k];
-        const bool now = (keys & key.bit) != 0;
-        if (now != ((player_state.keys & key.bit) != 0))
-            core_script_key(key.scan_code, key_id(k), now);
-    }
+    change_keys(player_state.keys, keys, core_script_key);
     player_state.keys = keys;
 }
 
