@@ -2,9 +2,16 @@
 # deps.sh -- installs the Debian packages SkyRake needs, only those that are missing.
 #   deps.sh play   what building and playing the game needs
 #   deps.sh test   that, plus what the tests, fuzzers, benchmarks and the X server checks need
+#   deps.sh windows  what the Windows build and its checks under Wine need (scripts/windows.sh)
 set -euo pipefail
 profile=${1:-test}
 need=(g++ make cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev)
+if [ "$profile" = windows ]; then
+  # The cross compiler and zlib for it, GoogleTest's source, dpkg-source for Debian's sources of
+  # SDL2 and libpng, Wine, and the X server and tools that the real game's checks use.
+  need=(cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest dpkg-dev
+        wine64 xvfb xauth xdotool x11-utils imagemagick)
+fi
 if [ "$profile" = test ]; then
   need+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
          xvfb xauth xdotool x11-utils wmctrl imagemagick netpbm
@@ -18,5 +25,5 @@ done
 sudo=""
 [ "$(id -u)" = 0 ] || sudo=sudo
 echo "installing: ${missing[*]}" >&2
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,39 @@
+#!/bin/sh
+# wine-run.sh -- runs a Windows program under Wine, in a prefix of its own:
+#   wine-run.sh PREFIX PROGRAM.exe [ARG...]
+# CMake runs every Windows program it builds through here (the data generator at build time, the
+# tests under CTest). The prefix is made on first use, offline: no prompt for Mono or Gecko, and
+# windows not managed by Wine's X11 driver (without a window manager, every DestroyWindow would
+# otherwise wait 2 s for one). The first Wine process of a session starts Wine's background
+# services, which inherit its standard streams: were that process a test, they would keep the
+# test's output pipe open long after it ended. So a session is started here, under a lock, by a
+# wineboot whose streams go to /dev/null, and its server stays up (wineserver -p) for the rest.
+set -eu
+[ $# -ge 2 ] || { echo "usage: wine-run.sh PREFIX PROGRAM.exe [ARG...]" >&2; exit 2; }
+prefix=$1
+shift
+wine=${SKYRAKE_WINE:-/usr/lib/wine/wine64}
+wineserver=${SKYRAKE_WINESERVER:-/usr/lib/wine/wineserver}
+[ -x "$wine" ] && [ -x "$wineserver" ] ||
+    { echo "wine-run.sh: Wine is missing ($wine, $wineserver; Debian's wine64)" >&2; exit 127; }
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$(dirname "$prefix")"
+(
+    flock 9
+    if [ ! -f "$prefix/.skyrake-ready" ]; then
+        rm -rf "$prefix"
+        "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&-
+        "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+            </dev/null >/dev/null 2>&1 9>&-
+        # Ends the set-up session (the registry is saved as the server ends).
+        "$wineserver" -k 9>&-
+        "$wineserver" -w 9>&-
+        touch "$prefix/.skyrake-ready"
+    fi
+    # 0: no server was running and this one is new; another status: one runs already.
+    # Neither the server nor the services may keep the lock: it is this descriptor's.
+    if "$wineserver" -p 2>/dev/null 9>&-; then
+        "$wine" wineboot </dev/null >/dev/null 2>&1 9>&-
+    fi
+) 9>"$prefix.lock"
+exec "$wine" "$@"
