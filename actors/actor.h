@@ -41,6 +41,9 @@ extern int16_t shot_count;             // player shots in the list
 extern int16_t enemy_shot_count;       // enemy shots in the list
 
 // --- public routines --------------------------------------------------------------------------
+// The name of a behaviour routine as the code names it ("shot_action", "remove_blast", ...), or
+// null when it is none of the listed actors' behaviours (the label's, or null).
+const char* behaviour_name(ActorAction action);
 Actor* new_actor();                    // a zeroed record, or null when no memory is left
 void free_actor(Actor* actor);
 void append_actor(Actor* actor);       // at the tail
