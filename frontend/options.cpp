@@ -1,16 +1,16 @@
 // options.cpp -- the real game's command line and its window.conf
 #include "frontend/options.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -35,19 +35,6 @@ std::string env(const char* name)
 {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
-}
-
-// Makes dir and its parents, as mkdir -p does.
-bool make_directories(const std::string& dir)
-{
-    for (size_t at = 1; at <= dir.size(); ++at) {
-        if (at < dir.size() && dir[at] != '/')
-            continue;
-        std::string part = dir.substr(0, at);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
-    }
-    return true;
 }
 
 // Files larger than this are no settings file of ours.
@@ -232,6 +219,11 @@ WindowLook apply_options(WindowLook look, const GameOptions& options)
 
 std::string window_conf_path()
 {
+    // A system with a place of its own for a user's settings (the application data folder on
+    // Windows) keeps them there.
+    std::string own = backend_settings_dir("SkyRake");
+    if (!own.empty())
+        return own + "window.conf";
     std::string config = env("XDG_CONFIG_HOME");
     if (config.empty() || config[0] != '/') {
         std::string home = env("HOME");
@@ -324,22 +316,29 @@ bool save_window_conf(const std::string& path, const WindowLook& look)
 {
     if (path.empty() || look.width <= 0 || look.height <= 0)
         return false;
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+    std::filesystem::path dir = std::filesystem::path(path).parent_path();
     std::string temporary = path + ".new";
+    std::error_code error;
     bool saved = false;
-    if (make_directories(dir)) {
+    if (dir.empty() || std::filesystem::create_directories(dir, error) || !error) {
         std::FILE* file = std::fopen(temporary.c_str(), "w");
         if (file != nullptr) {
             std::string text = format_window_conf(look);
             bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-            saved = std::fclose(file) == 0 && written &&
-                    std::rename(temporary.c_str(), path.c_str()) == 0;
+            saved = std::fclose(file) == 0 && written;
+            if (saved) {
+                // Over the old file, on every system (std::rename will not on Windows).
+                std::filesystem::rename(temporary, path, error);
+                saved = !error;
+            }
+        } else {
+            error = std::error_code(errno, std::generic_category());
         }
     }
     if (!saved) {
+        std::string why = error ? error.message() : std::strerror(errno);
         std::fprintf(stderr, "skyrake: warning: cannot save the window's settings in %s: %s\n",
-                     path.c_str(), std::strerror(errno));
+                     path.c_str(), why.c_str());
         std::remove(temporary.c_str());
     }
     return saved;

@@ -61,8 +61,10 @@ WindowLook apply_options(WindowLook look, const GameOptions& options);
 //   scale=stretch       stretch, aspect or integer
 // A key left out keeps its default.
 
-// The settings file's path: $XDG_CONFIG_HOME/skyrake/window.conf, or ~/.config/skyrake/...
-// when XDG_CONFIG_HOME is unset or not absolute; empty when there is no home either.
+// The settings file's path: window.conf in the system's own folder for the program's settings
+// when it has one (backend_settings_dir: %APPDATA%\SkyRake on Windows), else
+// $XDG_CONFIG_HOME/skyrake/window.conf, or ~/.config/skyrake/... when XDG_CONFIG_HOME is unset
+// or not absolute; empty when there is no home either.
 std::string window_conf_path();
 
 // Reads the settings from text over *look; false with a one-line reason (and *look unchanged)

@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "platform/sdl/sdl_host.h"
 
 #include <SDL_events.h>
 #include <SDL_scancode.h>
@@ -111,14 +112,13 @@ constexpr int16_t AXIS_RELEASE = 12000;
 // ---------------------------------------------------------------------------------------------
 // Screenshots (F12: the view; Shift+F12: the window as shown)
 //
-// Pictures go into the desktop's Pictures directory when there is one, else into the
+// Pictures go into the user's Pictures directory when there is one, else into the
 // directory the game was started from (backend_start sets it; the current one by default), under a name
 // made of the local time, never over an existing file. The original had no screenshots.
 
-// The Pictures directory: $XDG_PICTURES_DIR, else XDG_PICTURES_DIR of the user-dirs.dirs file
-// in the XDG config directory, else ~/Pictures; the first of them that is a directory. Empty
-// when none is.
-std::string pictures_dir();
+// The Pictures directory is the system's own (pictures_dir, sdl_host.h): on Unix
+// $XDG_PICTURES_DIR, else XDG_PICTURES_DIR of the user-dirs.dirs file in the XDG config
+// directory, else ~/Pictures; on Windows the user's Pictures folder.
 // Where screenshots go when there is no Pictures directory.
 void set_screenshot_fallback_dir(const std::string& dir);
 // pictures_dir(), or the fallback.

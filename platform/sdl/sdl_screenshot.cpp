@@ -2,14 +2,13 @@
 //
 // The view is written as it is drawn, palette indices with the 256 colours they had at the
 // present, so that the file is the game's own picture at its own size. The window is written as
-// the window shows it, scaled and with any bars. Files go into the Pictures directory of the
-// desktop (the one xdg-user-dir PICTURES names) or, without one, where the game was started.
+// the window shows it, scaled and with any bars. Files go into the user's Pictures folder
+// (pictures_dir, the system's own: sdl_host.h) or, without one, where the game was started.
+#include "platform/host.h"
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
 #include <png.h>
-
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -17,64 +16,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 std::string fallback_dir = ".";
-
-bool is_directory(const std::string& path)
-{
-    struct stat info {};
-    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string env(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-// XDG_PICTURES_DIR from user-dirs.dirs: a line XDG_PICTURES_DIR="$HOME/Pictures" or with an
-// absolute path. "" when the file or the line is missing, or names the home itself (which
-// the file uses for "no such directory").
-std::string pictures_from_user_dirs(const std::string& home)
-{
-    std::string config = env("XDG_CONFIG_HOME");
-    if (config.empty() || config[0] != '/')
-        config = home.empty() ? "" : home + "/.config";
-    if (config.empty())
-        return "";
-    std::ifstream in(config + "/user-dirs.dirs");
-    std::string line;
-    const std::string key = "XDG_PICTURES_DIR=";
-    std::string found;
-    while (std::getline(in, line)) {
-        if (line.compare(0, key.size(), key) != 0)
-            continue;
-        std::string value = line.substr(key.size());
-        if (value.size() < 2 || value.front() != '"' || value.back() != '"')
-            continue;
-        value = value.substr(1, value.size() - 2);
-        if (value.compare(0, 5, "$HOME") == 0) {
-            if (home.empty())
-                continue;
-            value = home + value.substr(5);
-        }
-        if (value.empty() || value[0] != '/')
-            continue;
-        found = value;                   // the last such line counts, as for the shell
-    }
-    while (found.size() > 1 && found.back() == '/')
-        found.pop_back();
-    if (found == home)
-        return "";
-    return found;
-}
 
 // A new file in dir named by the local time: skyrake-YYYYMMDD-HHMMSS<suffix>.png, or with -2,
 // -3, ... before the suffix when that is taken. Gives the open file and its path.
@@ -82,20 +29,16 @@ std::FILE* create_new_file(const std::string& dir, const char* suffix, std::stri
 {
     std::time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
+    host_local_time(now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     for (int n = 1; n < 1000; ++n) {
         std::string name = "skyrake-" + std::string(stamp) +
                            (n > 1 ? "-" + std::to_string(n) : "") + suffix + ".png";
         *path = dir + "/" + name;
-        int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            std::FILE* file = fdopen(fd, "wb");
-            if (file == nullptr)
-                close(fd);
+        std::FILE* file = host_create_new_file(*path);
+        if (file != nullptr)
             return file;
-        }
         if (errno != EEXIST)
             break;
     }
@@ -128,16 +71,6 @@ std::string write_png(png_image& image, const void* pixels, int32_t row_stride,
 }
 
 } // namespace
-
-std::string pictures_dir()
-{
-    std::string home = env("HOME");
-    for (const std::string& dir : {env("XDG_PICTURES_DIR"), pictures_from_user_dirs(home),
-                                   home.empty() ? std::string() : home + "/Pictures"})
-        if (is_directory(dir))
-            return dir;
-    return "";
-}
 
 void set_screenshot_fallback_dir(const std::string& dir)
 {

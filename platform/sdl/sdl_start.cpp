@@ -8,7 +8,7 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 
 bool backend_start(const BackendStart& start)
 {
@@ -16,15 +16,8 @@ bool backend_start(const BackendStart& start)
     sdl_set_window_look(start.look);
 
     SDL_SetMainReady();
-    // Where no display can be opened SDL falls back to its off-screen driver, and the game
-    // would run unseen: only real displays, unless SDL_VIDEODRIVER names one.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER,
-                std::getenv("WAYLAND_DISPLAY") != nullptr ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
-    // The window's class on X11 and its app id on Wayland: the name of the desktop file, so
-    // that desktops match the window with the game's entry and icon. SDL 2.26 reads both from
-    // the environment when it makes the window.
-    setenv("SDL_VIDEO_X11_WMCLASS", start.app_id, 1);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", start.app_id, 1);
+    // The video drivers of this system, the name the desktop knows the game by, its icon.
+    host_prepare_sdl(start.app_id, start.app_name);
     SDL_SetHint(SDL_HINT_APP_NAME, start.app_name);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "skyrake: cannot open a display: %s\n", SDL_GetError());
@@ -36,4 +29,9 @@ bool backend_start(const BackendStart& start)
 WindowLook backend_window_look()
 {
     return sdl_window_look();
+}
+
+std::string backend_settings_dir(const char* app_name)
+{
+    return host_settings_dir(app_name);
 }

@@ -22,6 +22,7 @@
 // - The window's X11 class and Wayland app id are the desktop file's name, so that desktops
 //   show the game's icon for it (backend_start sets them before SDL starts).
 #include "platform/backend.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -343,14 +344,14 @@ int64_t steady_ns()
 // Nanoseconds since local midnight, by the wall clock.
 int64_t ns_since_midnight()
 {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    time_t seconds = now.tv_sec;
-    tm local{};
-    localtime_r(&seconds, &local);
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    auto whole = floor<seconds>(now);
+    std::tm local{};
+    host_local_time(system_clock::to_time_t(whole), &local);
     int64_t day_seconds = (static_cast<int64_t>(local.tm_hour) * 60 + local.tm_min) * 60 +
                           local.tm_sec;
-    return day_seconds * NANOSECONDS_PER_SECOND + now.tv_nsec;
+    return day_seconds * NANOSECONDS_PER_SECOND + duration_cast<nanoseconds>(now - whole).count();
 }
 
 } // namespace
@@ -616,8 +617,7 @@ void backend_tick_wait(int16_t n)
 
 void backend_message_box(const char* text, const char* caption, UINT type)
 {
-    Uint32 kind = (type & MB_ICONSTOP) != 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    if (SDL_ShowSimpleMessageBox(kind, caption, text, window) == 0)
+    if (host_message_box(text, caption, (type & MB_ICONSTOP) != 0, window))
         return;
     // No display to show it on: standard error instead, as the headless runs do.
     size_t length = std::strlen(text);

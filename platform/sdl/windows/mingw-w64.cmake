@@ -23,8 +23,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Static libraries only: no DLL to ship beside the programs.
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+# Static libraries only: no DLL to ship beside the programs (zlib for mingw also comes as one).
+set(ZLIB_USE_STATIC_LIBS ON)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Windows programs run under Wine, in a prefix of this build tree (made on first use).

@@ -16,23 +16,37 @@ wine=${SKYRAKE_WINE:-/usr/lib/wine/wine64}
 wineserver=${SKYRAKE_WINESERVER:-/usr/lib/wine/wineserver}
 [ -x "$wine" ] && [ -x "$wineserver" ] ||
     { echo "wine-run.sh: Wine is missing ($wine, $wineserver; Debian's wine64)" >&2; exit 127; }
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$prefix" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$(dirname "$prefix")"
 (
     flock 9
+    # Neither the server nor the services may keep the lock: it is this descriptor's.
+    # start_session: a new persistent server, then Wine's services with no streams of ours.
+    start_session() {
+        tries=0
+        until "$wineserver" -p </dev/null >/dev/null 2>&1 9>&-; do
+            # One is still running: a new prefix's set-up server on its way out.
+            tries=$((tries + 1))
+            [ "$tries" -le 50 ] ||
+                { echo "wine-run.sh: cannot start a Wine server for $prefix" >&2; exit 1; }
+            sleep 0.1
+        done
+        "$wine" wineboot </dev/null >/dev/null 2>&1 9>&-
+    }
     if [ ! -f "$prefix/.skyrake-ready" ]; then
         rm -rf "$prefix"
         "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&-
         "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
             </dev/null >/dev/null 2>&1 9>&-
-        # Ends the set-up session (the registry is saved as the server ends).
-        "$wineserver" -k 9>&-
+        # The set-up's server writes the registry to disk as it ends.
+        "$wineserver" -k 9>&- || true
         "$wineserver" -w 9>&-
+        grep -q '"Managed"="N"' "$prefix/user.reg" ||
+            { echo "wine-run.sh: the new prefix $prefix lacks its settings" >&2; exit 1; }
         touch "$prefix/.skyrake-ready"
-    fi
+        start_session
     # 0: no server was running and this one is new; another status: one runs already.
-    # Neither the server nor the services may keep the lock: it is this descriptor's.
-    if "$wineserver" -p 2>/dev/null 9>&-; then
+    elif "$wineserver" -p </dev/null >/dev/null 2>&1 9>&-; then
         "$wine" wineboot </dev/null >/dev/null 2>&1 9>&-
     fi
 ) 9>"$prefix.lock"

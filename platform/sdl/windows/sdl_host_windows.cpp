@@ -1,0 +1,113 @@
+// sdl_host_windows.cpp -- the SDL back end on Windows: its video driver and icon, the user's
+// folders, the system's message box and the console the program was started from
+#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/windows/resources.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+// Wide text as the narrow text of the process's code page, the one the C library's file
+// names and the program's own strings are in.
+std::string narrow(const wchar_t* wide, UINT code_page = CP_ACP)
+{
+    int bytes = WideCharToMultiByte(code_page, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 1)
+        return "";
+    std::string text(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(code_page, 0, wide, -1, text.data(), bytes, nullptr, nullptr);
+    text.resize(static_cast<size_t>(bytes) - 1);
+    return text;
+}
+
+std::wstring widen(const char* text, UINT code_page)
+{
+    int chars = MultiByteToWideChar(code_page, 0, text, -1, nullptr, 0);
+    if (chars <= 1)
+        return L"";
+    std::wstring wide(static_cast<size_t>(chars), L'\0');
+    MultiByteToWideChar(code_page, 0, text, -1, wide.data(), chars);
+    wide.resize(static_cast<size_t>(chars) - 1);
+    return wide;
+}
+
+bool usable(HANDLE handle)
+{
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+           GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+// The game is a program of the window subsystem: started from a console it gets no standard
+// streams of its own (started from Explorer there is none to get), so --help, --version and
+// the command line's complaints would go nowhere. Before main runs, the streams that were not
+// handed over (redirected to a file or a pipe) go to the console of the program that started
+// the game, when it has one.
+struct StarterConsole {
+    StarterConsole()
+    {
+        bool out = usable(GetStdHandle(STD_OUTPUT_HANDLE));
+        bool err = usable(GetStdHandle(STD_ERROR_HANDLE));
+        if ((out && err) || !AttachConsole(ATTACH_PARENT_PROCESS))
+            return;
+        if (!out && std::freopen("CONOUT$", "w", stdout) != nullptr)
+            std::setvbuf(stdout, nullptr, _IONBF, 0);
+        if (!err && std::freopen("CONOUT$", "w", stderr) != nullptr)
+            std::setvbuf(stderr, nullptr, _IONBF, 0);
+    }
+};
+StarterConsole starter_console;
+
+} // namespace
+
+void host_prepare_sdl(const char*, const char*)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "windows");
+    // The window class's icons, large and small, are the program's own resource.
+    SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON, SDL_STRINGIFY_ARG(SKYRAKE_ICON_RESOURCE));
+    SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON_SMALL, SDL_STRINGIFY_ARG(SKYRAKE_ICON_RESOURCE));
+}
+
+std::string pictures_dir()
+{
+    PWSTR path = nullptr;
+    std::string dir;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, 0, nullptr, &path)))
+        dir = narrow(path);
+    CoTaskMemFree(path);
+    std::error_code error;
+    return !dir.empty() && std::filesystem::is_directory(dir, error) ? dir : "";
+}
+
+std::string host_settings_dir(const char* app_name)
+{
+    // The roaming application data folder: %APPDATA%\<app_name>\, made when missing. SDL
+    // gives it as UTF-8.
+    char* path = SDL_GetPrefPath("", app_name);
+    if (path == nullptr)
+        return "";
+    std::string dir = narrow(widen(path, CP_UTF8).c_str());
+    SDL_free(path);
+    return dir;
+}
+
+bool host_message_box(const char* text, const char* caption, bool error, SDL_Window* owner)
+{
+    HWND window = nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (owner != nullptr && SDL_GetWindowWMInfo(owner, &info) == SDL_TRUE &&
+        info.subsystem == SDL_SYSWM_WINDOWS)
+        window = info.info.win.window;
+    UINT type = MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION) | MB_SETFOREGROUND;
+    return MessageBoxA(window, text, caption, type) != 0;
+}
