@@ -7,9 +7,12 @@
 #include <SDL_syswm.h>
 
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -47,22 +50,52 @@ bool usable(HANDLE handle)
            GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
+// Points stream (descriptor fd, standard handle which) at the console.
+void to_console(std::FILE* stream, int fd, DWORD which)
+{
+    if (std::freopen("CONOUT$", "w", stream) == nullptr) {
+        // Some C libraries (Wine's) will not reopen a stream that started without a file; the
+        // stream then gets the console's descriptor itself.
+        HANDLE console = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     0, nullptr);
+        if (console == INVALID_HANDLE_VALUE)
+            return;
+        int copy = _open_osfhandle(reinterpret_cast<intptr_t>(console), _O_TEXT);
+        if (copy < 0) {
+            CloseHandle(console);
+            return;
+        }
+        _dup2(copy, fd);
+        _close(copy);
+        stream->_file = fd;
+    }
+    SetStdHandle(which, reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
+    std::setvbuf(stream, nullptr, _IONBF, 0);
+}
+
 // The game is a program of the window subsystem: started from a console it gets no standard
 // streams of its own (started from Explorer there is none to get), so --help, --version and
 // the command line's complaints would go nowhere. Before main runs, the streams that were not
 // handed over (redirected to a file or a pipe) go to the console of the program that started
-// the game, when it has one.
+// the game, when it has one (some systems attach a window program to it by themselves).
 struct StarterConsole {
     StarterConsole()
     {
         bool out = usable(GetStdHandle(STD_OUTPUT_HANDLE));
         bool err = usable(GetStdHandle(STD_ERROR_HANDLE));
-        if ((out && err) || !AttachConsole(ATTACH_PARENT_PROCESS))
+        if (out && err)
             return;
-        if (!out && std::freopen("CONOUT$", "w", stdout) != nullptr)
-            std::setvbuf(stdout, nullptr, _IONBF, 0);
-        if (!err && std::freopen("CONOUT$", "w", stderr) != nullptr)
-            std::setvbuf(stderr, nullptr, _IONBF, 0);
+        AttachConsole(ATTACH_PARENT_PROCESS);
+        HANDLE probe = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, 0, nullptr);
+        if (probe == INVALID_HANDLE_VALUE)
+            return;                      // no console at all
+        CloseHandle(probe);
+        if (!out)
+            to_console(stdout, 1, STD_OUTPUT_HANDLE);
+        if (!err)
+            to_console(stderr, 2, STD_ERROR_HANDLE);
     }
 };
 StarterConsole starter_console;

@@ -1,6 +1,7 @@
-// screenshot_test.cpp -- where screenshots go, and F12's pictures of the view and the window
+// screenshot_test.cpp -- F12's pictures of the view and the window, and a failure to write one
 #include "tests/common/picture.h"
 #include "tests/common/temp_dir.h"
+#include "tests/platform/sdl/pictures_folder.h"
 #include "tests/platform/sdl/sdl_fixture.h"
 
 #include <SDL.h>
@@ -18,62 +19,10 @@
 
 namespace {
 
-// ---------------------------------------------------------------------------------------------
-// Where screenshots go
-
-TEST(SdlScreenshots, PicturesDirectoryIsTheDesktopsOrTheStartingOne)
-{
-    TempDir home;
-    std::filesystem::create_directories(home.path() + "/.config");
-    std::filesystem::create_directories(home.path() + "/Bilder");
-    std::filesystem::create_directories(home.path() + "/own");
-    std::string user_dirs = home.path() + "/.config/user-dirs.dirs";
-    EnvVar h("HOME", home.path().c_str());
-    EnvVar config("XDG_CONFIG_HOME", nullptr);
-    set_screenshot_fallback_dir("/started/here");
-    std::string own = home.path() + "/own";
-    std::string absolute_line = "XDG_PICTURES_DIR=\"" + own + "\"";
-
-    struct Case {
-        const char* name;
-        const char* pictures_env;        // null: unset
-        const char* user_dirs_line;      // null: no file
-        bool home_pictures;              // ~/Pictures exists
-        std::string expected;
-    } cases[] = {
-        {"the variable names one", own.c_str(), nullptr, true, own},
-        {"the variable names a missing one: ~/Pictures", "/nonexistent", nullptr, true,
-         home.path() + "/Pictures"},
-        {"the user dirs file, $HOME form", nullptr, "XDG_PICTURES_DIR=\"$HOME/Bilder\"", true,
-         home.path() + "/Bilder"},
-        {"the user dirs file, absolute", nullptr, absolute_line.c_str(), false, own},
-        {"the file names a missing one: ~/Pictures", nullptr,
-         "XDG_PICTURES_DIR=\"$HOME/Fotos\"", true, home.path() + "/Pictures"},
-        {"the file turns it off", nullptr, "XDG_PICTURES_DIR=\"$HOME/\"", false, ""},
-        {"only ~/Pictures", nullptr, nullptr, true, home.path() + "/Pictures"},
-        {"none at all", nullptr, nullptr, false, ""},
-    };
-
-    for (const Case& c : cases) {
-        EnvVar pictures("XDG_PICTURES_DIR", c.pictures_env);
-        std::filesystem::remove(user_dirs);
-        if (c.user_dirs_line != nullptr)
-            write_text(user_dirs, std::string("# written by xdg-user-dirs-update\n") +
-                                      "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n" + c.user_dirs_line +
-                                      "\n");
-        std::filesystem::remove(home.path() + "/Pictures");
-        if (c.home_pictures)
-            std::filesystem::create_directories(home.path() + "/Pictures");
-        EXPECT_EQ(pictures_dir(), c.expected) << c.name;
-        EXPECT_EQ(screenshot_dir(), c.expected.empty() ? "/started/here" : c.expected) << c.name;
-    }
-    set_screenshot_fallback_dir("");
-}
-
 TEST_F(SdlWindow, F12SavesTheViewInItsPaletteAndShiftF12TheWindow)
 {
     TempDir pictures;
-    EnvVar env("XDG_PICTURES_DIR", pictures.path().c_str());
+    PicturesFolder folder(pictures.path());
     TinyView view;
     ASSERT_NO_FATAL_FAILURE(view.make());
     sdl_set_scale_mode(ScaleMode::aspect);
@@ -130,8 +79,7 @@ TEST_F(SdlWindow, F12SavesTheViewInItsPaletteAndShiftF12TheWindow)
 
 TEST_F(SdlWindow, AScreenshotThatCannotBeWrittenIsReportedNotFatal)
 {
-    EnvVar pictures("XDG_PICTURES_DIR", nullptr);
-    EnvVar home("HOME", "/nonexistent-home");
+    PicturesFolder none("");
     set_screenshot_fallback_dir("/nonexistent-start");
     TinyView view;
     ASSERT_NO_FATAL_FAILURE(view.make());

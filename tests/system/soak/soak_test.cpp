@@ -23,10 +23,10 @@
 #include "sprites/score.h"
 #include "sprites/sprites.h"
 #include "support/memory.h"
+#include "tests/common/resident.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -69,16 +69,6 @@ struct SoakState {
 
 SoakState soak;
 
-int64_t resident_bytes()
-{
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f)
-        return -1;
-    long size = 0, resident = 0;
-    int got = std::fscanf(f, "%ld %ld", &size, &resident);
-    std::fclose(f);
-    return got == 2 ? int64_t(resident) * sysconf(_SC_PAGESIZE) : -1;
-}
 
 bool is_behaviour(ActorAction a)
 {
