@@ -21,7 +21,42 @@ struct PresentFrame {
 };
 
 // ---------------------------------------------------------------------------------------------
+// The window's look: what the player can change about the window, and keep between runs
+//
+// The original only ever stretched the view over the whole client area of an ordinary window.
+// A modern port also offers borderless desktop fullscreen and two scalings that keep the
+// picture's shape; none of them changes what the game draws or how it plays. The program's
+// front end reads and remembers it; a back end that shows a window applies it.
+
+enum class ScaleMode : uint8_t {
+    stretch,       // each axis on its own over the whole client area (the original)
+    aspect,        // the largest 4:3 rectangle, centred, black bars around it
+    integer,       // the largest whole multiple of the view, centred, black bars around it
+};
+
+struct WindowLook {
+    int32_t width = 0, height = 0;   // the window's size when not fullscreen; 0: the game's own
+    bool fullscreen = false;         // borderless desktop fullscreen
+    ScaleMode scale = ScaleMode::stretch;
+};
+
+// What the program tells the back end before the game starts.
+struct BackendStart {
+    const char* app_id = "";         // the desktop entry's name: the window's class or app id
+    const char* app_name = "";       // the program's name as the desktop shows it
+    const char* start_dir = ".";     // where the program was started (screenshots without a
+                                     // Pictures directory go there)
+    WindowLook look;                 // how the window opens
+};
+
+// ---------------------------------------------------------------------------------------------
 // Implemented by each back end
+
+// Opens the display before the game starts; false after naming the failure in one line on
+// standard error.
+bool backend_start(const BackendStart& start);
+// How the window looks now, or how it last looked once it is gone (for the settings file).
+WindowLook backend_window_look();
 
 // Opens the main window with this title and client size; false when it cannot.
 bool backend_create_window(const char* title, int16_t client_width, int16_t client_height);

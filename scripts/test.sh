@@ -23,7 +23,7 @@ cmake --build "$root/build-asan" --parallel "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
 
-if [ -f "$root/tests/fuzz/CMakeLists.txt" ]; then
+if [ -f "$root/tests/system/fuzz/CMakeLists.txt" ]; then
     step "fuzzers (bounded)"
     cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DSKYRAKE_FUZZ=ON -DSKYRAKE_SDL=OFF \
           -DSKYRAKE_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null

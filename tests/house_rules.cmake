@@ -1,25 +1,53 @@
 # house_rules.cmake -- checks of the code's layout rules, run by CTest.
 #   Every global is declared only in its subsystem's header: no `extern` in a .cpp file.
-#   Only the platform folder and the game's executables may include SDL.
+#   Only platform/sdl includes SDL: not the game, the front end, the seam, the core or the
+#   headless back end.
+#   The game and the front end include no header of a back end's folder (platform/sdl,
+#   platform/headless): they reach the platform through platform.h, backend.h and the core.
+#   The platform includes nothing of the game, the front end or the tools: what it is given
+#   comes through platform.h and backend.h.
 set(problems "")
-file(GLOB_RECURSE sources RELATIVE "${ROOT}"
-     "${ROOT}/app/*.cpp" "${ROOT}/display/*.cpp" "${ROOT}/level/*.cpp" "${ROOT}/sprites/*.cpp"
-     "${ROOT}/actors/*.cpp" "${ROOT}/support/*.cpp" "${ROOT}/platform/*.cpp" "${ROOT}/tools/*.cpp")
+set(game_dirs app display level sprites actors support)
+set(game_globs "")
+foreach(d IN LISTS game_dirs)
+    list(APPEND game_globs "${ROOT}/${d}/*")
+endforeach()
+
+file(GLOB_RECURSE sources RELATIVE "${ROOT}" ${game_globs} "${ROOT}/frontend/*"
+     "${ROOT}/platform/*" "${ROOT}/tools/*")
+list(FILTER sources INCLUDE REGEX "\\.cpp$")
 foreach(f IN LISTS sources)
     file(STRINGS "${ROOT}/${f}" hits REGEX "^[ \t]*extern[ \t]")
     foreach(h IN LISTS hits)
         string(APPEND problems "${f}: declares a global outside a header: ${h}\n")
     endforeach()
 endforeach()
-file(GLOB_RECURSE game RELATIVE "${ROOT}"
-     "${ROOT}/app/*" "${ROOT}/display/*" "${ROOT}/level/*" "${ROOT}/sprites/*"
-     "${ROOT}/actors/*" "${ROOT}/support/*")
-foreach(f IN LISTS game)
+
+file(GLOB_RECURSE above RELATIVE "${ROOT}" ${game_globs} "${ROOT}/frontend/*")
+file(GLOB_RECURSE core RELATIVE "${ROOT}" "${ROOT}/platform/core/*" "${ROOT}/platform/headless/*")
+file(GLOB seam RELATIVE "${ROOT}" "${ROOT}/platform/*.h")
+foreach(f IN LISTS above core seam)
     file(STRINGS "${ROOT}/${f}" hits REGEX "#include[ \t]*[<\"]SDL")
     if(hits)
-        string(APPEND problems "${f}: game code includes SDL; only platform/sdl may\n")
+        string(APPEND problems "${f}: includes SDL; only platform/sdl may\n")
     endif()
 endforeach()
+foreach(f IN LISTS above)
+    file(STRINGS "${ROOT}/${f}" hits REGEX "#include[ \t]*\"platform/(sdl|headless)/")
+    foreach(h IN LISTS hits)
+        string(APPEND problems "${f}: includes a back end's header: ${h}\n")
+    endforeach()
+endforeach()
+
+file(GLOB_RECURSE platform RELATIVE "${ROOT}" "${ROOT}/platform/*")
+set(not_platform "(app|display|level|sprites|actors|support|frontend|tools)/")
+foreach(f IN LISTS platform)
+    file(STRINGS "${ROOT}/${f}" hits REGEX "#include[ \t]*\"${not_platform}")
+    foreach(h IN LISTS hits)
+        string(APPEND problems "${f}: the platform includes what lies above it: ${h}\n")
+    endforeach()
+endforeach()
+
 if(problems)
     message(FATAL_ERROR "house rules broken:\n${problems}")
 endif()

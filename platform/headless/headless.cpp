@@ -7,8 +7,7 @@
 
 #include "platform/backend.h"
 #include "platform/core/hooks.h"
-
-#include <png.h>
+#include "platform/core/picture.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,6 +21,7 @@ HeadlessPumpHook pump_hook = nullptr;
 void* pump_context = nullptr;
 uint32_t presents = 0;
 HeadlessFrame last_frame;
+WindowLook window_look;
 
 void pump_adapter(void*)
 {
@@ -82,47 +82,15 @@ const HeadlessFrame& headless_last_frame()
 
 bool headless_write_png(const HeadlessFrame& frame, const char* path)
 {
-    if (frame.width <= 0 || frame.height <= 0 ||
-        frame.indices.size() != static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height)) {
-        std::fprintf(stderr, "SkyRake: cannot write %s: the frame is empty\n", path);
-        return false;
-    }
-    std::FILE* f = std::fopen(path, "wb");
-    if (f == nullptr) {
-        std::fprintf(stderr, "SkyRake: cannot write %s\n", path);
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        std::fprintf(stderr, "SkyRake: cannot write %s: out of memory\n", path);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        std::fprintf(stderr, "SkyRake: cannot write %s\n", path);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
-                 static_cast<png_uint_32>(frame.height), 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color colours[256];
-    for (int i = 0; i < 256; ++i)
-        colours[i] = png_color{frame.colours[i].red, frame.colours[i].green, frame.colours[i].blue};
-    png_set_PLTE(png, info, colours, 256);
-    png_write_info(png, info);
-    for (int16_t y = 0; y < frame.height; ++y)
-        png_write_row(png, frame.indices.data() + static_cast<size_t>(y) * frame.width);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    bool closed = std::fclose(f) == 0;
-    if (!closed)
-        std::fprintf(stderr, "SkyRake: cannot write %s\n", path);
-    return closed;
+    PresentFrame shown{};
+    bool whole = frame.indices.size() ==
+                 static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
+    shown.indices = whole ? frame.indices.data() : nullptr;
+    shown.stride = frame.width;
+    shown.width = frame.width;
+    shown.height = frame.height;
+    shown.colours = frame.colours;
+    return core_write_indexed_png_file(shown, path);
 }
 
 void headless_reset()
@@ -134,10 +102,23 @@ void headless_reset()
     client_height = 223;
     presents = 0;
     last_frame = HeadlessFrame{};
+    window_look = WindowLook{};
 }
 
 // ---------------------------------------------------------------------------------------------
 // backend.h
+
+// Nothing to open; the look is only kept, to be given back.
+bool backend_start(const BackendStart& start)
+{
+    window_look = start.look;
+    return true;
+}
+
+WindowLook backend_window_look()
+{
+    return window_look;
+}
 
 bool backend_create_window(const char*, int16_t, int16_t)
 {

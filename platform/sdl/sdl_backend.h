@@ -21,31 +21,10 @@
 SDL_Window* sdl_window();
 
 // ---------------------------------------------------------------------------------------------
-// The window's look: what the player can change about the window, and keep between runs
-//
-// The original only ever stretched the view over the whole client area of an ordinary window.
-// A modern port also offers borderless desktop fullscreen and two scalings that keep the
-// picture's shape; none of them changes what the game draws or how it plays.
+// The window's look (the record is the seam's, platform/backend.h)
 
-enum class ScaleMode : uint8_t {
-    stretch,       // each axis on its own over the whole client area (the original)
-    aspect,        // the largest 4:3 rectangle, centred, black bars around it
-    integer,       // the largest whole multiple of the view, centred, black bars around it
-};
-
-// "stretch", "aspect", "integer".
-const char* scale_mode_name(ScaleMode mode);
-// The mode of that name; false for any other text.
-bool scale_mode_from_name(const std::string& name, ScaleMode* mode);
 // The mode the switch key (F10) goes to next: stretch, aspect, integer, stretch...
 ScaleMode next_scale_mode(ScaleMode mode);
-
-struct WindowLook {
-    int32_t width = 0, height = 0;   // the window's size when not fullscreen; 0: the game's own
-    bool fullscreen = false;         // borderless desktop fullscreen
-    ScaleMode scale = ScaleMode::stretch;
-};
-
 // Sets how the next window opens (size, fullscreen, scaling). Without it the window opens at
 // the size the game asks for, in a window, stretched, as the original did.
 void sdl_set_window_look(const WindowLook& look);
@@ -133,7 +112,7 @@ constexpr int16_t AXIS_RELEASE = 12000;
 // Screenshots (F12: the view; Shift+F12: the window as shown)
 //
 // Pictures go into the desktop's Pictures directory when there is one, else into the
-// directory the game was started from (set by main; the current one by default), under a name
+// directory the game was started from (backend_start sets it; the current one by default), under a name
 // made of the local time, never over an existing file. The original had no screenshots.
 
 // The Pictures directory: $XDG_PICTURES_DIR, else XDG_PICTURES_DIR of the user-dirs.dirs file

@@ -79,44 +79,6 @@ void stretch_pixels(const uint32_t* src, int32_t src_stride, int32_t src_width,
 #endif
 }
 
-// ---------------------------------------------------------------------------------------------
-// Scaling modes
-
-const char* scale_mode_name(ScaleMode mode)
-{
-    switch (mode) {
-    case ScaleMode::aspect:
-        return "aspect";
-    case ScaleMode::integer:
-        return "integer";
-    case ScaleMode::stretch:
-        break;
-    }
-    return "stretch";
-}
-
-bool scale_mode_from_name(const std::string& name, ScaleMode* mode)
-{
-    for (ScaleMode m : {ScaleMode::stretch, ScaleMode::aspect, ScaleMode::integer})
-        if (name == scale_mode_name(m)) {
-            *mode = m;
-            return true;
-        }
-    return false;
-}
-
-ScaleMode next_scale_mode(ScaleMode mode)
-{
-    switch (mode) {
-    case ScaleMode::stretch:
-        return ScaleMode::aspect;
-    case ScaleMode::aspect:
-        return ScaleMode::integer;
-    case ScaleMode::integer:
-        break;
-    }
-    return ScaleMode::stretch;
-}
 
 namespace {
 
@@ -173,4 +135,20 @@ void clear_outside(uint32_t* pixels, int32_t stride, int32_t width, int32_t heig
         std::memset(row, 0, static_cast<size_t>(left) * sizeof(uint32_t));
         std::memset(row + right, 0, static_cast<size_t>(width - right) * sizeof(uint32_t));
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scaling modes
+
+ScaleMode next_scale_mode(ScaleMode mode)
+{
+    switch (mode) {
+    case ScaleMode::stretch:
+        return ScaleMode::aspect;
+    case ScaleMode::aspect:
+        return ScaleMode::integer;
+    case ScaleMode::integer:
+        break;
+    }
+    return ScaleMode::stretch;
 }

@@ -20,7 +20,7 @@
 //   window as shown, and gamepads steer (sdl_gamepad.cpp). Each of these keys still reaches the
 //   game as the key it is, so the game plays the same as with any other key pressed.
 // - The window's X11 class and Wayland app id are the desktop file's name, so that desktops
-//   show the game's icon for it (main sets them before SDL starts).
+//   show the game's icon for it (backend_start sets them before SDL starts).
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"

@@ -4,7 +4,7 @@
 #include "level/camera.h"
 #include "platform/headless/headless.h"
 #include "sprites/sprites.h"
-#include "tests/actors/actors_world.h"
+#include "tests/common/actors_world.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 // Reads the options and the keys script (or the recorded game), opens the trace and the
 // recording, moves into the data directory, sets the virtual clock and hands over to the game's
 // own WinMain. See options.cpp for the usage.
+#include "frontend/keys.h"
+#include "frontend/recording.h"
+#include "frontend/run_options.h"
+#include "frontend/runner.h"
+#include "frontend/session.h"
+#include "frontend/tracer.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "tools/run/keys.h"
-#include "tools/run/options.h"
-#include "tools/run/runner.h"
-#include "tools/session/recording.h"
-#include "tools/session/session.h"
-#include "tools/session/tracer.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,0 +1,97 @@
+// main.cpp -- the real game's start: its command line, a display, then the game's own entry point
+//
+// The original ignored its command line and kept nothing between runs. Ours reads options
+// (frontend/options.h) that say where the data is, how the window looks and whether the game is
+// recorded or played back; none of them changes how the game plays. The game itself still
+// reads its four files from the current directory: --data only changes into DIR first.
+#include "frontend/options.h"
+#include "frontend/session.h"
+#include "platform/backend.h"
+#include "platform/platform.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The directory the game was started in ("." when it cannot be named).
+std::string current_dir()
+{
+    std::string dir(4096, '\0');
+    if (getcwd(dir.data(), dir.size()) == nullptr)
+        return ".";
+    dir.resize(std::strlen(dir.c_str()));
+    return dir;
+}
+
+// A file named on the command line, relative to where the game was started, so that --data
+// does not move it.
+std::string from_start(const std::string& start, const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    return start + "/" + path;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    GameOptions options;
+    std::string error;
+    if (!parse_command_line(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "skyrake: %s (skyrake --help lists the options)\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(usage_text(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("skyrake %s\n", SKYRAKE_VERSION);
+        return 0;
+    }
+
+    std::string start = current_dir();
+    if (!options.data_dir.empty() && chdir(options.data_dir.c_str()) != 0) {
+        std::fprintf(stderr, "skyrake: --data: cannot enter %s: %s\n", options.data_dir.c_str(),
+                     std::strerror(errno));
+        return 2;
+    }
+
+    // The window as it was last time, then as the options say.
+    WindowLook look;
+    std::string conf = window_conf_path();
+    load_window_conf(conf, &look);
+
+    if (!options.record_path.empty() &&
+        !session_record(from_start(start, options.record_path).c_str()))
+        return 2;
+    if (!options.play_path.empty() && !session_play(from_start(start, options.play_path).c_str()))
+        return 2;
+
+    BackendStart backend;
+    backend.app_id = SKYRAKE_APP_ID;
+    backend.app_name = "SkyRake";
+    backend.start_dir = start.c_str();
+    backend.look = apply_options(look, options);
+    if (!backend_start(backend))
+        return 1;
+    // The game does not read its command line; it gets it as it would have, words joined.
+    std::string command_line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            command_line += ' ';
+        command_line += argv[i];
+    }
+    int status = WinMain(1, 0, command_line.c_str(), SW_SHOWNORMAL);
+    // Remembered for the next run: the window's look only, never anything of the game.
+    save_window_conf(conf, backend_window_look());
+    backend_shutdown();
+    return status;
+}

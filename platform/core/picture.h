@@ -1,0 +1,18 @@
+// picture.h -- a presented frame written as an 8-bit indexed PNG in the colours it was shown in
+//
+// One writer for every back end and for the tools beside the game: the headless back end's
+// kept frames, the SDL back end's view screenshots and the headless runner's snapshots.
+#pragma once
+
+#include "platform/backend.h"
+
+#include <cstdio>
+
+// Writes frame's width x height indices with its 256 colours to file, an 8-bit indexed PNG.
+// False when libpng fails: *why is "out of memory", or null for a failed write. The file is
+// left open either way.
+bool core_write_indexed_png(std::FILE* file, const PresentFrame& frame, const char** why);
+
+// Writes frame to a new file at path; false, and one line "SkyRake: cannot write PATH..." on
+// standard error, when the frame is empty or the file cannot be written whole.
+bool core_write_indexed_png_file(const PresentFrame& frame, const char* path);

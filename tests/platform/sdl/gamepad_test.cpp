@@ -1,0 +1,187 @@
+// gamepad_test.cpp -- gamepads through SDL's game controller API, as the game's keys
+#include "tests/platform/sdl/sdl_fixture.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A virtual controller with every button and axis of SDL's standard gamepad, for which SDL
+// makes the mapping itself.
+class SdlGamepad : public SdlWindow {
+protected:
+    static constexpr int16_t REST_TRIGGER = -32768;
+    int device = -1;
+    SDL_Joystick* stick = nullptr;
+
+    void SetUp() override
+    {
+        // The dummy driver gives no window the focus; SDL would then hold gamepads back.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        SdlWindow::SetUp();
+        ASSERT_NO_FATAL_FAILURE(plug());
+    }
+    void TearDown() override
+    {
+        unplug();
+        SdlWindow::TearDown();
+    }
+    void plug()
+    {
+        device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                                           SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+        ASSERT_GE(device, 0) << SDL_GetError();
+        stick = SDL_JoystickOpen(device);
+        ASSERT_NE(stick, nullptr) << SDL_GetError();
+        // A trigger at rest is at the low end of its raw axis.
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, REST_TRIGGER);
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, REST_TRIGGER);
+        drain();
+        ASSERT_EQ(gamepad_count(), 1) << "the game took the controller that came in";
+    }
+    void unplug()
+    {
+        if (stick == nullptr)
+            return;
+        SDL_JoystickClose(stick);
+        stick = nullptr;
+        SDL_JoystickDetachVirtual(device);
+        drain();
+    }
+    void button(SDL_GameControllerButton b, bool down)
+    {
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, b, down ? 1 : 0), 0) << SDL_GetError();
+        drain();
+    }
+    void axis(SDL_GameControllerAxis a, int16_t value)
+    {
+        ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, a, value), 0) << SDL_GetError();
+        drain();
+    }
+    // Which of the game's keys the table has down: up, down, left, right, ctrl, any.
+    std::string keys()
+    {
+        std::string held;
+        for (auto [code, name] : {std::pair{72, "up "}, {80, "down "}, {75, "left "},
+                                  {77, "right "}, {29, "ctrl "}})
+            if (kit_key_test(static_cast<int16_t>(code)) != 0)
+                held += name;
+        if (kit_key_test(0) != 0)
+            held += "any";
+        return held;
+    }
+};
+
+TEST_F(SdlGamepad, ButtonsSticksAndTriggersAreTheGamesKeys)
+{
+    struct Case {
+        const char* name;
+        bool is_button;
+        SDL_GameControllerButton b;
+        SDL_GameControllerAxis a;
+        int16_t value;
+        const char* held;
+        int16_t rest = 0;
+    } cases[] = {
+        {"d-pad up", true, SDL_CONTROLLER_BUTTON_DPAD_UP, {}, 0, "up any"},
+        {"d-pad down", true, SDL_CONTROLLER_BUTTON_DPAD_DOWN, {}, 0, "down any"},
+        {"d-pad left", true, SDL_CONTROLLER_BUTTON_DPAD_LEFT, {}, 0, "left any"},
+        {"d-pad right", true, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {}, 0, "right any"},
+        {"south button", true, SDL_CONTROLLER_BUTTON_A, {}, 0, "ctrl any"},
+        {"east button", true, SDL_CONTROLLER_BUTTON_B, {}, 0, "any"},
+        {"start", true, SDL_CONTROLLER_BUTTON_START, {}, 0, "any"},
+        {"left shoulder", true, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {}, 0, "any"},
+        {"stick left", false, {}, SDL_CONTROLLER_AXIS_LEFTX, -32768, "left any"},
+        {"stick right", false, {}, SDL_CONTROLLER_AXIS_LEFTX, 30000, "right any"},
+        {"stick up", false, {}, SDL_CONTROLLER_AXIS_LEFTY, -30000, "up any"},
+        {"stick down", false, {}, SDL_CONTROLLER_AXIS_LEFTY, 32767, "down any"},
+        {"stick barely moved", false, {}, SDL_CONTROLLER_AXIS_LEFTX, 9000, ""},
+        {"right trigger", false, {}, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, "ctrl any",
+         REST_TRIGGER},
+        {"right trigger half way", false, {}, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 8000, "ctrl any",
+         REST_TRIGGER},
+        {"right trigger a little", false, {}, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -16000, "",
+         REST_TRIGGER},
+        {"left trigger", false, {}, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, "any", REST_TRIGGER},
+        {"right stick", false, {}, SDL_CONTROLLER_AXIS_RIGHTX, 32767, ""},
+    };
+    for (const Case& c : cases) {
+        if (c.is_button)
+            button(c.b, true);
+        else
+            axis(c.a, c.value);
+        EXPECT_EQ(keys(), c.held) << c.name;
+        EXPECT_TRUE(drain().empty()) << c.name << ": no key messages";
+        if (c.is_button)
+            button(c.b, false);
+        else
+            axis(c.a, c.rest);
+        EXPECT_EQ(keys(), "") << c.name << " let go";
+    }
+}
+
+TEST_F(SdlGamepad, DpadAndStickAreTwoKeysAndTheStickDoesNotChatter)
+{
+    button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+    axis(SDL_CONTROLLER_AXIS_LEFTY, -30000);
+    button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+    EXPECT_EQ(keys(), "up any") << "the stick still holds up";
+    axis(SDL_CONTROLLER_AXIS_LEFTY, -14000);
+    EXPECT_EQ(keys(), "up any") << "between the two lines: still pressed";
+    axis(SDL_CONTROLLER_AXIS_LEFTY, -11000);
+    EXPECT_EQ(keys(), "") << "below the release line";
+    axis(SDL_CONTROLLER_AXIS_LEFTY, -14000);
+    EXPECT_EQ(keys(), "") << "between the two lines: still let go";
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 20000);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, -20000);
+    EXPECT_EQ(keys(), "left any") << "straight across: right let go, left pressed";
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+}
+
+TEST_F(SdlGamepad, ControllersComeAndGoWhileTheGameRuns)
+{
+    button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);     // the raw axis: -32768 is at rest
+    ASSERT_EQ(keys(), "right ctrl any");
+    unplug();
+    EXPECT_EQ(gamepad_count(), 0);
+    EXPECT_EQ(keys(), "") << "an unplugged controller holds nothing";
+
+    ASSERT_NO_FATAL_FAILURE(plug());
+    button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_EQ(keys(), "ctrl any") << "plugged in again, it plays again";
+    button(SDL_CONTROLLER_BUTTON_A, false);
+
+    // A keyboard key and a gamepad button held together: each comes up on its own.
+    push_key(SDL_SCANCODE_UP, true);
+    button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+    button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+    EXPECT_EQ(keys(), "up any") << "the arrow key is still down";
+    push_key(SDL_SCANCODE_UP, false);
+    drain();
+    EXPECT_EQ(keys(), "");
+}
+
+TEST_F(SdlGamepad, LosingTheFocusLetsGoOfTheGamepadToo)
+{
+    button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    ASSERT_EQ(keys(), "left any");
+    push_window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+    drain();
+    EXPECT_EQ(keys(), "");
+    button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+    button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    EXPECT_EQ(keys(), "left any") << "pressed again, it counts again";
+    button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+}
+
+} // namespace

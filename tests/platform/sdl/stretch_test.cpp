@@ -1,0 +1,182 @@
+// stretch_test.cpp -- the nearest-neighbour stretch and where the view goes in each scaling mode
+#include "platform/backend.h"
+#include "platform/core/core.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Stretch
+
+// Stretches src over a target of the given size at rect and returns the target, which starts
+// filled with 0xEEEEEEEE so that untouched pixels show.
+std::vector<uint32_t> stretch(const std::vector<uint32_t>& src, int32_t src_width,
+                              int32_t src_height, int32_t target_width, int32_t target_height,
+                              StretchRect rect)
+{
+    std::vector<uint32_t> target(static_cast<size_t>(target_width) * target_height, 0xEEEEEEEE);
+    size_t width = static_cast<size_t>(rect.width > 0 ? rect.width : 0);
+    std::vector<int32_t> columns(width);
+    std::vector<uint32_t> scratch(width);
+    stretch_columns(columns.data(), rect.width, src_width);
+    stretch_pixels(src.data(), src_width, src_width, src_height, target.data(), target_width,
+                   target_width, target_height, rect, columns.data(), scratch.data());
+    return target;
+}
+
+TEST(SdlStretch, EachAxisIsScaledOnItsOwn)
+{
+    struct Case {
+        const char* name;
+        int32_t src_width, src_height;
+        std::vector<uint32_t> src;
+        int32_t width, height;
+        std::vector<uint32_t> expected;
+    } cases[] = {
+        {"same size is a copy", 2, 2, {1, 2, 3, 4}, 2, 2, {1, 2, 3, 4}},
+        {"twice the size doubles every pixel", 2, 2, {1, 2, 3, 4}, 4, 4,
+         {1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 4, 4}},
+        {"uneven widening repeats the earlier columns", 3, 1, {1, 2, 3}, 7, 1,
+         {1, 1, 1, 2, 2, 3, 3}},
+        {"only one axis grows", 2, 2, {1, 2, 3, 4}, 2, 3, {1, 2, 1, 2, 3, 4}},
+        {"shrinking drops columns and rows", 4, 2, {1, 2, 3, 4, 5, 6, 7, 8}, 2, 1, {1, 3}},
+        {"one pixel shows the top-left one", 3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 1, 1, {1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(stretch(c.src, c.src_width, c.src_height, c.width, c.height,
+                          StretchRect{0, 0, c.width, c.height}),
+                  c.expected)
+            << c.name;
+    }
+}
+
+TEST(SdlStretch, RectPastTheTargetsEdgesKeepsItsScaleAndWritesOnlyInside)
+{
+    // A 3 x 2 view stretched over a 7 x 5 rect; the same rect shifted so that it hangs over
+    // each edge of a 5 x 3 target must show exactly the matching window of the whole stretch.
+    std::vector<uint32_t> src = {1, 2, 3, 4, 5, 6};
+    std::vector<uint32_t> whole = stretch(src, 3, 2, 7, 5, StretchRect{0, 0, 7, 5});
+    struct Case {
+        const char* name;
+        int32_t x, y;
+    } cases[] = {
+        {"over the left and top edges", -2, -1},
+        {"over the right and bottom edges", 1, 1},
+        {"over every edge", -1, -1},
+        {"wholly outside to the right", 5, 0},
+        {"wholly outside above", 0, -5},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> target = stretch(src, 3, 2, 5, 3, StretchRect{c.x, c.y, 7, 5});
+        for (int32_t ty = 0; ty < 3; ++ty)
+            for (int32_t tx = 0; tx < 5; ++tx) {
+                int32_t rx = tx - c.x, ry = ty - c.y;
+                bool in_rect = rx >= 0 && rx < 7 && ry >= 0 && ry < 5;
+                uint32_t expected = in_rect ? whole[static_cast<size_t>(ry * 7 + rx)] : 0xEEEEEEEE;
+                EXPECT_EQ(target[static_cast<size_t>(ty * 5 + tx)], expected)
+                    << c.name << " at " << tx << "," << ty;
+            }
+    }
+}
+
+TEST(SdlStretch, EmptyRectOrViewWritesNothing)
+{
+    std::vector<uint32_t> src = {1, 2, 3, 4};
+    std::vector<uint32_t> untouched(12, 0xEEEEEEEE);
+    EXPECT_EQ(stretch(src, 2, 2, 4, 3, StretchRect{0, 0, 0, 3}), untouched);
+    EXPECT_EQ(stretch(src, 2, 2, 4, 3, StretchRect{0, 0, 4, 0}), untouched);
+    EXPECT_EQ(stretch(src, 0, 2, 4, 3, StretchRect{0, 0, 4, 3}), untouched);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scaling: where the view goes in each mode
+
+TEST(SdlScaling, EachModePutsTheViewWhereItBelongs)
+{
+    struct Case {
+        const char* name;
+        ScaleMode mode;
+        StretchRect area;
+        StretchRect expected;
+    } cases[] = {
+        {"stretch is the whole area, any shape", ScaleMode::stretch, {0, 0, 900, 500},
+         {0, 0, 900, 500}},
+        {"stretch keeps the area's place", ScaleMode::stretch, {10, 20, 30, 40}, {10, 20, 30, 40}},
+        {"aspect in a wide area: bars left and right", ScaleMode::aspect, {0, 0, 900, 500},
+         {117, 0, 666, 500}},
+        {"aspect in a tall area: bars above and below", ScaleMode::aspect, {0, 0, 1280, 1024},
+         {0, 32, 1280, 960}},
+        {"aspect in a 4:3 area fills it", ScaleMode::aspect, {0, 0, 640, 480}, {0, 0, 640, 480}},
+        {"aspect is centred in an offset area", ScaleMode::aspect, {100, 50, 400, 600},
+         {100, 200, 400, 300}},
+        {"aspect in a sliver is never empty", ScaleMode::aspect, {0, 0, 1, 500}, {0, 249, 1, 1}},
+        {"integer: twice in 900 x 500", ScaleMode::integer, {0, 0, 900, 500}, {130, 50, 640, 400}},
+        {"integer: four times in 1280 x 1024", ScaleMode::integer, {0, 0, 1280, 1024},
+         {0, 112, 1280, 800}},
+        {"integer: the narrower side decides", ScaleMode::integer, {0, 0, 1600, 450},
+         {480, 25, 640, 400}},
+        {"integer: exactly once", ScaleMode::integer, {0, 0, 320, 200}, {0, 0, 320, 200}},
+        {"integer: too small for once keeps the view's shape", ScaleMode::integer,
+         {0, 0, 160, 200}, {0, 50, 160, 100}},
+    };
+    for (const Case& c : cases) {
+        StretchRect got = view_rect(c.mode, c.area, 320, 200);
+        EXPECT_EQ(got.x, c.expected.x) << c.name;
+        EXPECT_EQ(got.y, c.expected.y) << c.name;
+        EXPECT_EQ(got.width, c.expected.width) << c.name;
+        EXPECT_EQ(got.height, c.expected.height) << c.name;
+    }
+}
+
+TEST(SdlScaling, TheSwitchKeyGoesRoundEveryMode)
+{
+    ScaleMode mode = ScaleMode::stretch;
+    std::vector<ScaleMode> seen;
+    for (int i = 0; i < 4; ++i) {
+        seen.push_back(mode);
+        mode = next_scale_mode(mode);
+    }
+    EXPECT_EQ(seen, (std::vector<ScaleMode>{ScaleMode::stretch, ScaleMode::aspect,
+                                            ScaleMode::integer, ScaleMode::stretch}));
+}
+
+TEST(SdlScaling, OnlyWhatLiesOutsideTheViewIsCleared)
+{
+    struct Case {
+        const char* name;
+        StretchRect rect;
+    } cases[] = {
+        {"centred", {2, 1, 3, 2}},
+        {"touching the left and top", {0, 0, 2, 3}},
+        {"hanging over every edge", {-1, -1, 9, 9}},
+        {"wholly outside", {8, 0, 3, 3}},
+        {"empty", {2, 2, 0, 0}},
+    };
+    constexpr int W = 7, H = 4;
+    for (const Case& c : cases) {
+        std::vector<uint32_t> pixels(W * H, 0xEEEEEE);
+        clear_outside(pixels.data(), W, W, H, c.rect);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                bool inside = x >= c.rect.x && x < c.rect.x + c.rect.width && y >= c.rect.y &&
+                              y < c.rect.y + c.rect.height;
+                EXPECT_EQ(pixels[y * W + x], inside ? 0xEEEEEEu : 0u)
+                    << c.name << " at " << x << "," << y;
+            }
+    }
+}
+
+} // namespace

@@ -1,0 +1,285 @@
+#!/usr/bin/env bash
+# window_test.sh -- the window beyond the original under a real X server: command line, scalings,
+# fullscreen, screenshots, the settings file and the window's class
+#
+#   window_test.sh GAME DATA TINY_WM BARS VERSION SHOTS
+#
+# First the command line's answers (--help, --version, bad options: status 2 and one line).
+# Then Xvfb on a display of its own choosing with a tiny window manager (fullscreen needs one,
+# as on any desktop), and the game in it three times with a home of its own:
+#   1. --window 900x500, started elsewhere with a wrong --data before the right one: the
+#      window's class; each scaling's black bars, switched with F10; F11 and Alt+Enter into
+#      fullscreen and back, by the window's geometry; F12 and Shift+F12 pictures in ~/Pictures;
+#      closed while fullscreen in the aspect scaling, which window.conf then holds.
+#   2. no options: fullscreen and aspect again from window.conf, F11 back to 900 x 500; then
+#      options that win over the file.
+#   3. a damaged window.conf: a warning, the game's own size; no Pictures directory: F12
+#      writes into the directory the game was started from.
+# Screenshots of the window and the game's output are kept in SHOTS. Every step has a
+# deadline; the first failing one ends the test with its name and its reason.
+set -uo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../../common/xvfb.sh"
+
+game=$(realpath "$1") data=$(realpath "$2") tiny_wm=$(realpath "$3") bars=$(realpath "$4")
+version=$5 shot_dir=$(realpath -m "$6")
+
+step="start"
+xvfb_pid="" wm_pid="" game_pid="" win=""
+work=$(mktemp -d)
+
+fail() {
+    echo "window test FAILED at step '$step': $*" >&2
+    for log in "$shot_dir"/game-*.err; do
+        [ -s "$log" ] && { echo "--- $log:" >&2; cat "$log" >&2; }
+    done
+    exit 1
+}
+cleanup() {
+    [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill -TERM "$wm_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+for tool in Xvfb xdotool xwininfo xprop import; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh test installs it)"
+done
+rm -rf "$shot_dir"
+mkdir -p "$shot_dir" || fail "cannot make $shot_dir"
+
+# A home of the test's own: the settings file and the pictures go there, not into the user's.
+export HOME="$work/home"
+unset XDG_CONFIG_HOME XDG_PICTURES_DIR
+mkdir -p "$HOME/Pictures" "$work/start"
+conf="$HOME/.config/skyrake/window.conf"
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/../e2e" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+# --- the command line ----------------------------------------------------------------------------
+# Runs the game with these words (no display needed); sets status, out and err.
+run_words() {
+    timeout 20 "$game" "$@" >"$work/out" 2>"$work/err"
+    status=$?
+    out=$(cat "$work/out")
+    err=$(cat "$work/err")
+}
+
+step="--help"
+run_words --help
+[ "$status" = 0 ] || fail "--help ended with status $status"
+case "$out" in "usage: skyrake "*) ;; *) fail "--help does not start with the usage: $out" ;; esac
+for word in --data --window --fullscreen --scale --record --play F10 F11 F12 window.conf; do
+    case "$out" in *"$word"*) ;; *) fail "--help says nothing of $word" ;; esac
+done
+run_words --data /usr/share/skyrake --help
+[ "$status" = 0 ] || fail "--help after the launcher's --data ended with status $status"
+
+step="--version"
+run_words --version
+[ "$status" = 0 ] && [ "$out" = "skyrake $version" ] && [ -z "$err" ] ||
+    fail "--version: status $status, said '$out' (wanted 'skyrake $version'), '$err'"
+
+step="bad command lines"
+for words in "--fast" "stray" "--window" "--window 0x200" "--window 640" "--scale wide" \
+             "--fullscreen=yes" "--record a --play b" "--data $work/nonexistent" \
+             "--play $work/nonexistent.keys" "--record $work/nonexistent/rec.keys"; do
+    # shellcheck disable=SC2086
+    run_words $words
+    [ "$status" = 2 ] || fail "'skyrake $words' ended with status $status, not 2"
+    [ -z "$out" ] || fail "'skyrake $words' printed on standard output: $out"
+    [ -n "$err" ] && [ "$(printf '%s\n' "$err" | wc -l)" = 1 ] ||
+        fail "'skyrake $words' did not say why in one line: '$err'"
+    case "$err" in "skyrake: "*) ;; *) fail "'skyrake $words' said: $err" ;; esac
+done
+[ ! -e "$conf" ] || fail "a bad command line wrote $conf"
+
+# --- the X server and its window manager --------------------------------------------------------
+step="X server"
+start_xvfb
+"$tiny_wm" run >"$work/wm.out" 2>&1 &
+wm_pid=$!
+for _ in $(seq 50); do
+    grep -q ready "$work/wm.out" 2>/dev/null && break
+    sleep 0.1
+done
+grep -q ready "$work/wm.out" || fail "the window manager did not start: $(cat "$work/wm.out")"
+
+x() { timeout 10 xdotool "$@"; }
+
+# Starts the game from directory DIR with the other words; RUN names its logs.
+run=0
+start_game() {
+    local dir=$1
+    shift
+    run=$((run + 1))
+    (cd "$dir" && exec "$game" "$@") >"$shot_dir/game-$run.out" 2>"$shot_dir/game-$run.err" &
+    game_pid=$!
+    wait_for_window
+}
+alive() {
+    kill -0 "$game_pid" 2>/dev/null || { wait "$game_pid"; fail "the game ended by itself, status $?"; }
+}
+# Closes the window as its close button does; the game must end with status 0.
+close_game() {
+    timeout 10 "$tiny_wm" close "$win" || fail "could not send WM_DELETE_WINDOW"
+    for _ in $(seq 100); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "the game still runs 5 s after WM_DELETE_WINDOW"
+    wait "$game_pid"
+    local status=$?
+    game_pid=""
+    [ "$status" = 0 ] || fail "the game ended with status $status after WM_DELETE_WINDOW"
+}
+geometry() {
+    local info
+    info=$(timeout 10 xwininfo -id "$win") || fail "xwininfo failed"
+    geo_w=$(sed -n 's/^ *Width: //p' <<<"$info")
+    geo_h=$(sed -n 's/^ *Height: //p' <<<"$info")
+}
+# Waits for the window to be W x H.
+expect_size() {
+    for _ in $(seq 50); do
+        geometry
+        [ "$geo_w" = "$1" ] && [ "$geo_h" = "$2" ] && return 0
+        sleep 0.1
+    done
+    fail "the window is $geo_w x $geo_h, not $1 x $2"
+}
+# Waits for screenshot NAME of the window to have these black bars: left right top bottom.
+shots=0
+expect_bars() {
+    local name=$1 want="left=$2 right=$3 top=$4 bottom=$5" facts="" i
+    for i in $(seq 40); do
+        shots=$((shots + 1))
+        local file="$shot_dir/$shots-$name.png"
+        timeout 10 import -window "$win" "$file" 2>>"$work/import.log" ||
+            fail "no screenshot $name: $(tail -n2 "$work/import.log")"
+        facts=$("$bars" "$file") || fail "cannot read screenshot $name"
+        case "$facts" in *" $want") return 0 ;; esac
+        alive
+        sleep 0.15
+    done
+    fail "$name: the window shows $facts, wanted $want"
+}
+key() { x key --window "$win" "$@" || fail "xdotool key $* failed"; }
+
+# --- run 1: the scalings, fullscreen, screenshots -----------------------------------------------
+step="start with --window 900x500"
+start_game "$work/start" --data "$work/nonexistent" --data "$data" --window 900x500
+x windowfocus --sync "$win" || fail "cannot focus the window"
+expect_size 900 500
+
+step="the window's class"
+class=$(timeout 10 xprop -id "$win" WM_CLASS) || fail "xprop failed"
+[ "$class" = 'WM_CLASS(STRING) = "org.skyrake.SkyRake", "org.skyrake.SkyRake"' ] ||
+    fail "the window's class is $class"
+
+step="stretch"
+expect_bars stretch 0 0 0 0
+step="F10: aspect"
+key F10
+expect_bars aspect 117 117 0 0
+step="F10: integer"
+key F10
+expect_bars integer 130 130 50 50
+
+step="F11: fullscreen"
+key F11
+expect_size 1280 1024
+expect_bars integer-fullscreen 0 0 112 112
+step="F11: back"
+key F11
+expect_size 900 500
+expect_bars integer-back 130 130 50 50
+step="Alt+Enter: fullscreen"
+key alt+Return
+expect_size 1280 1024
+step="Alt+Enter: back"
+key alt+Return
+expect_size 900 500
+
+step="F10: stretch again"
+key F10
+expect_bars stretch-again 0 0 0 0
+
+step="F12: the view"
+key F12
+for _ in $(seq 50); do [ -s "$shot_dir/game-1.out" ] && break; sleep 0.1; done
+view_shot=$(head -n1 "$shot_dir/game-1.out")
+case "$view_shot" in "$HOME/Pictures/skyrake-"*.png) ;; *) fail "F12 said '$view_shot'" ;; esac
+[ -f "$view_shot" ] || fail "F12 named $view_shot, which is not there"
+facts=$("$bars" "$view_shot") || fail "cannot read $view_shot"
+case "$facts" in "width=320 height=200 palette=256 "*) ;; *) fail "the view's picture: $facts" ;; esac
+cp "$view_shot" "$shot_dir/F12.png"
+
+step="Shift+F12: the window"
+key shift+F12
+for _ in $(seq 50); do [ "$(wc -l <"$shot_dir/game-1.out")" -ge 2 ] && break; sleep 0.1; done
+window_shot=$(sed -n 2p "$shot_dir/game-1.out")
+case "$window_shot" in "$HOME/Pictures/skyrake-"*-window.png) ;; *) fail "Shift+F12 said '$window_shot'" ;; esac
+facts=$("$bars" "$window_shot") || fail "cannot read $window_shot"
+case "$facts" in "width=900 height=500 palette=0 left=0 right=0 top=0 bottom=0") ;;
+    *) fail "the window's picture: $facts" ;; esac
+cp "$window_shot" "$shot_dir/shift-F12.png"
+
+step="closed fullscreen in aspect"
+key F10
+expect_bars aspect-before-close 117 117 0 0
+key F11
+expect_size 1280 1024
+expect_bars aspect-fullscreen 0 0 32 32
+alive
+close_game
+[ -f "$conf" ] || fail "no $conf after the game ended"
+cp "$conf" "$shot_dir/window-1.conf"
+grep -qx 'width=900' "$conf" && grep -qx 'height=500' "$conf" && grep -qx 'fullscreen=1' "$conf" &&
+    grep -qx 'scale=aspect' "$conf" || fail "window.conf holds: $(cat "$conf")"
+
+# --- run 2: remembered, and options over it -----------------------------------------------------
+step="remembered: fullscreen, aspect"
+start_game "$data"
+expect_size 1280 1024
+expect_bars remembered 0 0 32 32
+step="remembered: the size out of fullscreen"
+x windowfocus --sync "$win" || true
+key F11
+expect_size 900 500
+expect_bars remembered-windowed 117 117 0 0
+close_game
+
+step="options win over window.conf"
+start_game "$data" --windowed --scale integer --window 700x450
+expect_size 700 450
+expect_bars options 30 30 25 25
+close_game
+grep -qx 'width=700' "$conf" && grep -qx 'height=450' "$conf" && grep -qx 'fullscreen=0' "$conf" &&
+    grep -qx 'scale=integer' "$conf" || fail "window.conf holds: $(cat "$conf")"
+
+# --- run 3: a damaged window.conf, no Pictures directory ----------------------------------------
+step="damaged window.conf"
+printf 'width=700\nheight=lots\n' >"$conf"
+rm -rf "$HOME/Pictures"
+start_game "$work/start" --data "$data"
+for _ in $(seq 50); do [ -s "$shot_dir/game-$run.err" ] && break; sleep 0.1; done
+grep -q "warning: $conf is damaged" "$shot_dir/game-$run.err" ||
+    fail "no warning of the damaged file: $(cat "$shot_dir/game-$run.err")"
+geometry
+[ "$geo_w" != 700 ] || fail "the damaged file's width was taken"
+expect_bars damaged 0 0 0 0
+
+step="F12 without a Pictures directory"
+x windowfocus --sync "$win" || true
+key F12
+for _ in $(seq 50); do [ -s "$shot_dir/game-$run.out" ] && break; sleep 0.1; done
+shot=$(head -n1 "$shot_dir/game-$run.out")
+case "$shot" in "$work/start/skyrake-"*.png) ;; *) fail "F12 said '$shot', not the starting directory" ;; esac
+[ -f "$shot" ] || fail "F12 named $shot, which is not there"
+close_game
+grep -qx 'height=lots' "$conf" && fail "the damaged file was kept as it was"
+grep -qx "width=$geo_w" "$conf" || fail "window.conf holds: $(cat "$conf")"
+
+echo "window beyond test passed; screenshots in $shot_dir"
+exit 0
