@@ -16,7 +16,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -474,15 +473,19 @@ TEST(GoldenGames, TheAutopilotTakesOverAndAKeyTakesTheShipBack)
                g.ticks[i].num("idle.autopilot") == 0 &&
                keys_at(g.recording.keys, static_cast<int64_t>(i) + 1) != 0;
     };
+    const auto keys = [](const Game& g, size_t i) {
+        return keys_at(g.recording.keys, static_cast<int64_t>(i) + 1);
+    };
     EXPECT_TRUE(find_first(games, "a key takes the ship back", released));
-    EXPECT_TRUE(find_first(games, "the fire key takes the ship back", [&](const Game& g, size_t i) {
-        return released(g, i) && keys_at(g.recording.keys, static_cast<int64_t>(i) + 1) == KEY_CTRL;
-    }));
-    EXPECT_TRUE(find_first(games, "a burst ends the autopilot's attack", [](const Game& g, size_t i) {
-        return i > 0 && g.ticks[i - 1].num("idle.autopilot") == 1 &&
-               g.ticks[i].num("idle.autopilot") == 0 &&
-               keys_at(g.recording.keys, static_cast<int64_t>(i) + 1) == 0;
-    }));
+    EXPECT_TRUE(find_first(games, "the fire key takes the ship back",
+                           [&](const Game& g, size_t i) {
+                               return released(g, i) && keys(g, i) == KEY_CTRL;
+                           }));
+    EXPECT_TRUE(find_first(games, "a burst ends the autopilot's attack",
+                           [&](const Game& g, size_t i) {
+                               return i > 0 && g.ticks[i - 1].num("idle.autopilot") == 1 &&
+                                      g.ticks[i].num("idle.autopilot") == 0 && keys(g, i) == 0;
+                           }));
 }
 
 TEST(GoldenGames, TheViewAndTheShipReachTheTopAndTheBottomOfTheLevel)
