@@ -479,7 +479,7 @@ TEST(GoldenGames, TheAutopilotTakesOverAndAKeyTakesTheShipBack)
     EXPECT_TRUE(find_first(games, "a key takes the ship back", released));
     EXPECT_TRUE(find_first(games, "the fire key takes the ship back",
                            [&](const Game& g, size_t i) {
-                               return released(g, i) && keys(g, i) == KEY_CTRL;
+                               return released(g, i) && keys(g, i) == KEY_FIRE;
                            }));
     EXPECT_TRUE(find_first(games, "a burst ends the autopilot's attack",
                            [&](const Game& g, size_t i) {
