@@ -3,6 +3,8 @@
 // Each test process installs the build with `cmake --install` into a staging folder of its own
 // (DESTDIR, prefix /usr), whose name holds a space so that every path the launchers build is
 // quoted where it must be, and reads what landed there.
+#include "tests/common/skip.h"
+
 #include <png.h>
 
 #include <gtest/gtest.h>
@@ -47,7 +49,7 @@ struct Result {
 };
 
 // Runs argv[0] (looked up on PATH) with the rest as its arguments, in cwd, without the
-// environment's display; what it prints is collected through a file.
+// environment's display or SDL's video driver; what it prints is collected through a file.
 Result run(const std::vector<std::string>& argv, const std::string& cwd = "")
 {
     char out_name[] = "/tmp/skyrake-install-out-XXXXXX";
@@ -60,6 +62,7 @@ Result run(const std::vector<std::string>& argv, const std::string& cwd = "")
         dup2(out, 2);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -248,7 +251,7 @@ TEST_F(Installed, DataIsTheBuildsGeneratedData)
 
 TEST_F(Installed, DesktopEntryPassesDesktopFileValidate)
 {
-    if (!has_game) GTEST_SKIP() << "built without the game: no desktop entry";
+    if (!has_game) SKYRAKE_SKIP(SkipReason::built_without_the_game);
     const Result r = run({"desktop-file-validate", desktop_file().string()});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "") << "warnings count too";
@@ -256,7 +259,7 @@ TEST_F(Installed, DesktopEntryPassesDesktopFileValidate)
 
 TEST_F(Installed, MetainfoPassesAppstreamValidate)
 {
-    if (!has_game) GTEST_SKIP() << "built without the game: no metainfo";
+    if (!has_game) SKYRAKE_SKIP(SkipReason::built_without_the_game);
     const Result r = run({"appstreamcli", "validate", "--no-net", metainfo_file().string()});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Validation was successful"), std::string::npos) << r.output;
@@ -266,7 +269,7 @@ TEST_F(Installed, MetainfoPassesAppstreamValidate)
 // centre finds the desktop entry by the metainfo's.
 TEST_F(Installed, DesktopEntryAndMetainfoNameTheSameApp)
 {
-    if (!has_game) GTEST_SKIP() << "built without the game: no desktop entry";
+    if (!has_game) SKYRAKE_SKIP(SkipReason::built_without_the_game);
     auto keys = desktop_keys(read_file(desktop_file()));
     EXPECT_EQ(keys["Exec"], "skyrake");
     EXPECT_TRUE(is_executable(bin() / keys["Exec"])) << "Exec names no installed launcher";
@@ -289,7 +292,7 @@ TEST_F(Installed, DesktopEntryAndMetainfoNameTheSameApp)
 
 TEST_F(Installed, IconsAreSquarePngsOfTheirSizeOnAClearGround)
 {
-    if (!has_game) GTEST_SKIP() << "built without the game: no icons";
+    if (!has_game) SKYRAKE_SKIP(SkipReason::built_without_the_game);
     for (int size : icon_sizes()) {
         SCOPED_TRACE(std::to_string(size) + " px");
         Picture pic;
@@ -320,13 +323,11 @@ TEST_F(Installed, RunnerLauncherPlaysTheInstalledData)
 
 TEST_F(Installed, GameLauncherStartsTheInstalledGameForItsVersion)
 {
-    if (!has_game) GTEST_SKIP() << "built without the game";
-    // No display is given: --version must answer without one.
+    if (!has_game) SKYRAKE_SKIP(SkipReason::built_without_the_game);
+    // No display is given (run() takes it away): --version must answer without one.
     const Result r = run({"timeout", "30", (bin() / "skyrake").string(), "--version"});
-    if (r.output.find("cannot open a display") != std::string::npos)
-        GTEST_SKIP() << "the game does not read --version yet: it asked for a display first";
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find(version), std::string::npos) << r.output;
+    EXPECT_EQ(r.output, "skyrake " + version + "\n");
 }
 
 // --- the launchers, on a stand-in program that prints what it was given ---------------------------
@@ -344,7 +345,8 @@ class Launcher : public Installed, public testing::WithParamInterface<LaunchCase
 TEST_P(Launcher, HandsTheProgramTheInstalledDataUnlessTheUserGivesTheirs)
 {
     const LaunchCase& c = GetParam();
-    if (std::string(c.launcher) == "skyrake" && !has_game) GTEST_SKIP() << "built without the game";
+    if (std::string(c.launcher) == "skyrake" && !has_game)
+        SKYRAKE_SKIP(SkipReason::built_without_the_game);
     // a tree of its own: the installed launcher, a stand-in program, the data folder
     const fs::path tree = *root_ / (std::string("stand in ") + c.name);
     const fs::path launcher = inside(tree, SKYRAKE_BINDIR) / c.launcher;
