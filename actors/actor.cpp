@@ -168,6 +168,14 @@ void init_world()
     fine_y = 0;
 }
 
+void set_listed_zone(Actor* actor)
+{
+    actor->zone_left = 2;
+    actor->zone_right = 21;
+    actor->zone_top = 0;
+    actor->zone_bottom = 14;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The behaviours' names, for whatever reports on the list (the trace)
 

@@ -49,5 +49,8 @@ void free_actor(Actor* actor);
 void append_actor(Actor* actor);       // at the tail
 void unlink_actor(Actor* actor);       // out of the list, not freed
 void remove_from_enemy_table(Actor* enemy);
+// The zone every listed actor is made with: page columns 2 .. 21, rows 0 .. 14 (only a shot
+// reads it, its right edge).
+void set_listed_zone(Actor* actor);
 // Creates the player and the score label and sets the game's counters, pages and camera.
 void init_world();

@@ -2,14 +2,12 @@
 #include "frontend/trace.h"
 
 #include "actors/actor.h"
-#include "actors/blast.h"
-#include "actors/enemy.h"
 #include "actors/intro.h"
 #include "actors/player.h"
-#include "actors/shot.h"
 #include "app/tick.h"
 #include "level/camera.h"
 #include "level/level.h"
+#include "sprites/score.h"
 #include "sprites/sprites.h"
 #include "support/random.h"
 

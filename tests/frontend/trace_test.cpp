@@ -2,7 +2,6 @@
 #include "frontend/trace.h"
 
 #include "actors/actor.h"
-#include "actors/blast.h"
 #include "actors/enemy.h"
 #include "actors/intro.h"
 #include "actors/player.h"
