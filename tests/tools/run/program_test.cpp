@@ -133,6 +133,24 @@ TEST_F(LongGame, WritesOneLinePerTickWithItsFieldsInOrder)
     }
 }
 
+// Every listed actor's behaviour has a name: over the long game, which lists actors of every
+// kind, none is traced as null.
+TEST_F(LongGame, NamesTheBehaviourOfEveryListedActor)
+{
+    int64_t actors = 0;
+    for (int64_t t = 1; t <= LONG_TICKS; ++t) {
+        const Json& list = tick(t)["actors"];
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            const Json& behaviour = list[i][0];
+            ASSERT_TRUE(behaviour.kind == Json::Kind::string)
+                << "tick " << t << ", listed actor " << i + 1 << ": a behaviour without a name";
+            ASSERT_FALSE(behaviour.text.empty()) << "tick " << t << ", listed actor " << i + 1;
+            ++actors;
+        }
+    }
+    EXPECT_GT(actors, LONG_TICKS) << "the game listed hardly any actors";
+}
+
 TEST_F(LongGame, EndsCleanlyAndWarnsOfAPresentThatNeverCame)
 {
     EXPECT_TRUE(file_exists(run->dir.file("2214.png")));
