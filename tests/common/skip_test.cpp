@@ -1,11 +1,10 @@
 // skip_test.cpp -- the tests' main: only an allowed skip is a skip, any other is a failure
+#include "tests/common/process.h"
 #include "tests/common/skip.h"
+#include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -18,18 +17,13 @@ struct Ended {
 // skip_cases with this filter: its status and everything it printed.
 Ended run_cases(const std::string& filter)
 {
-    const std::string command =
-        std::string("'") + SKYRAKE_SKIP_CASES + "' --gtest_filter=" + filter + " 2>&1";
+    TempDir io("skyrake-skip-cases");
+    ProcessSpec spec;
+    spec.argv = {SKYRAKE_SKIP_CASES, "--gtest_filter=" + filter};
+    spec.out = spec.err = io.file("output");
     Ended ended;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return ended;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        ended.output.append(buffer, n);
-    const int status = pclose(pipe);
-    ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ended.status = run_process(spec);
+    ended.output = read_whole_file(spec.out);
     return ended;
 }
 

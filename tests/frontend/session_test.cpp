@@ -83,14 +83,13 @@ protected:
         world_reset();
     }
     std::filesystem::path old_dir;
-    TempDir dir;
+    TempDir dir{"skyrake-session"};
 };
 
 TEST_F(SessionPlay, TheRecordedKeysPlayAndTheGameClosesWhenTheRecordingEnds)
 {
-    ASSERT_FALSE(dir.path.empty());
-    const std::string path = dir.path + "/game.rec";
-    write_text(path, recording_text);
+    const std::string path = dir.file("game.rec");
+    dir.write("game.rec", recording_text);
     Recording recording;
     std::string error;
     ASSERT_TRUE(read_recording(path, recording, error)) << error;
