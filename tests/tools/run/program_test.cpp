@@ -66,6 +66,7 @@ protected:
                                    "--snap", "215", run->dir.file("215.png"),
                                    "--snap", "2214", run->dir.file("2214.png"),
                                    "--snap", "2215", run->dir.file("2215.png")});
+        ASSERT_EQ(run->result.status, 0) << run->result.err;
         try {
             run->trace = read_trace(run->dir.file("t.jsonl"));
         } catch (const std::exception& e) {
