@@ -58,9 +58,10 @@ conf="$HOME/.config/skyrake/window.conf"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/../e2e" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # --- the command line ----------------------------------------------------------------------------
-# Runs the game with these words (no display needed); sets status, out and err.
+# Runs the game with these words and no display (none is needed); sets status, out and err.
 run_words() {
-    timeout 20 "$game" "$@" >"$work/out" 2>"$work/err"
+    timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" "$@" \
+        >"$work/out" 2>"$work/err"
     status=$?
     out=$(cat "$work/out")
     err=$(cat "$work/err")
