@@ -162,3 +162,23 @@ int64_t clock_first_ms_of(uint32_t count);
 // How many changes of the count a reader sees going from one reading to the next: the
 // difference, or 1 when the count went back (midnight, or the wall clock set back).
 uint32_t clock_changes_between(uint32_t before, uint32_t after);
+
+// The wall clock the tick wait reads and sleeps on: nanoseconds since local midnight, and a
+// sleep of so many nanoseconds (a real one may end late).
+struct WallClock {
+    int64_t (*now_ns)(void* context);
+    void (*sleep_ns)(int64_t ns, void* context);
+    void* context;
+};
+
+// Shortest and longest sleep of the tick wait: a change due sooner is slept to in 0.1 ms, and no
+// sleep outlasts a tick by much, so that a wall clock set meanwhile is soon seen.
+constexpr int64_t TICK_WAIT_MIN_SLEEP_NS = 100000;
+constexpr int64_t TICK_WAIT_MAX_SLEEP_NS = 60000000;
+
+// How long the tick wait sleeps at now_ns, with the count read there: to the first millisecond
+// of the next count (the deadline), within the bounds above.
+int64_t tick_wait_sleep_ns(uint32_t count, int64_t now_ns);
+// The real-time tick wait: returns after n changes of the count (a count that goes back counts
+// as one change), sleeping to each change's deadline in turn.
+void wait_clock_changes(int16_t n, const WallClock& clock);

@@ -354,6 +354,17 @@ int64_t ns_since_midnight()
     return day_seconds * NANOSECONDS_PER_SECOND + duration_cast<nanoseconds>(now - whole).count();
 }
 
+// The tick wait's wall clock.
+int64_t wall_now_ns(void*)
+{
+    return ns_since_midnight();
+}
+
+void wall_sleep_ns(int64_t ns, void*)
+{
+    std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
+}
+
 } // namespace
 
 SDL_Window* sdl_window()
@@ -590,26 +601,7 @@ uint32_t backend_clock()
 
 void backend_tick_wait(int16_t n)
 {
-    if (n <= 0)
-        return;
-    uint32_t remaining = static_cast<uint32_t>(n);
-    uint32_t last = backend_clock();
-    while (remaining > 0) {
-        int64_t now_ns = ns_since_midnight();
-        int64_t now_ms = now_ns / 1000000;
-        uint32_t count = clock_count_at(now_ms);
-        uint32_t changes = clock_changes_between(last, count);
-        if (changes > 0) {
-            remaining -= std::min(changes, remaining);
-            last = count;
-            continue;
-        }
-        // Sleep to the moment of the next change; a wall clock set meanwhile is caught by the
-        // bounds and the next reading.
-        int64_t wait_ns = clock_first_ms_of(count + 1) * 1000000 - now_ns;
-        wait_ns = std::clamp<int64_t>(wait_ns, 100000, 60000000);
-        std::this_thread::sleep_for(std::chrono::nanoseconds(wait_ns));
-    }
+    wait_clock_changes(n, WallClock{wall_now_ns, wall_sleep_ns, nullptr});
 }
 
 // ---------------------------------------------------------------------------------------------

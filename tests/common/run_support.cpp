@@ -48,6 +48,9 @@ ProgramResult run_program(const std::vector<std::string>& args, const std::strin
     result.status = run_process(spec);
     result.out = read_text_file(spec.out);
     result.err = read_text_file(spec.err);
+    if (result.status < 0)
+        result.err += std::string("skyrake-run (") + SKYRAKE_RUN +
+                      ") could not be started or was ended by a signal\n";
     return result;
 }
 

@@ -109,6 +109,39 @@ TEST_F(Kit, TransferPlacesTheLowerLeftPixelOnTheDestinationPoint)
         }
 }
 
+// Whole rows of one surface onto another lie back to back in memory only when both have the
+// same width; otherwise each row must land on its own row of the destination.
+TEST_F(Kit, WholeRowsLandRowByRowWhateverTheWidths)
+{
+    struct Case {
+        const char* what;
+        int16_t src_w, src_h;
+        int16_t miny, maxy, newy;
+    } cases[] = {
+        {"a narrower surface's rows", 10, 8, 2, 5, 9},
+        {"a wider surface's rows", 20, 8, 1, 6, 11},
+        {"rows of a surface as wide", 16, 8, 0, 7, 7},
+        {"rows past the destination's foot", 16, 30, 0, 29, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int16_t src = make(c.src_w, c.src_h);
+        number_pixels(src);
+        std::memset(kit_surface_pixels(s), 0, 16 * 12);
+        kit_surface_open(s);
+        kit_transfer(0, static_cast<int16_t>(c.src_w - 1), c.miny, c.maxy, 0, c.newy, src, s);
+        const int top = c.newy - (c.maxy - c.miny);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const int sy = y - top + c.miny;
+                const bool inside = x < c.src_w && sy >= c.miny && sy <= c.maxy;
+                ASSERT_EQ(at(x, y), inside ? at(x, sy, src) : 0) << x << "," << y;
+            }
+        kit_surface_close();
+        kit_surface_free(src);
+    }
+}
+
 TEST_F(Kit, TransferWithinOneSurfaceCopiesAsIfThroughABuffer)
 {
     struct Case { const char* what; int16_t minx, maxx, miny, maxy, newx, newy; } cases[] = {

@@ -5,6 +5,7 @@
 // quoted where it must be, and reads what landed there.
 #include "tests/common/picture.h"
 #include "tests/common/process.h"
+#include "tests/common/skip.h"
 #include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ struct Result {
 };
 
 // Runs argv[0] (looked up on PATH) with the rest as its arguments, in cwd, without the
-// environment's display; what it prints is collected through a file.
+// environment's display or SDL's video driver; what it prints is collected through a file.
 Result run(const std::vector<std::string>& argv, const std::string& cwd = "")
 {
     TempDir io("skyrake-install-io");
@@ -55,7 +56,7 @@ Result run(const std::vector<std::string>& argv, const std::string& cwd = "")
     spec.argv = argv;
     spec.cwd = cwd;
     spec.out = spec.err = io.file("output");
-    spec.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    spec.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     Result r;
     r.status = run_process(spec);
     r.output = read_file(spec.out);
@@ -194,7 +195,7 @@ TEST_F(Installed, DataIsTheBuildsGeneratedData)
 
 TEST_F(Installed, DesktopEntryPassesDesktopFileValidate)
 {
-    if (!has_game) GTEST_SKIP() << "built without the game: no desktop entry";
+    if (!has_game) SKYRAKE_SKIP(SkipReason::built_without_the_game);
     const Result r = run({"desktop-file-validate", desktop_file().string()});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "") << "warnings count too";
@@ -202,7 +203,7 @@ TEST_F(Installed, DesktopEntryPassesDesktopFileValidate)
 
 TEST_F(Installed, MetainfoPassesAppstreamValidate)
 {
-    if (!has_game) GTEST_SKIP() << "built without the game: no metainfo";
+    if (!has_game) SKYRAKE_SKIP(SkipReason::built_without_the_game);
     const Result r = run({"appstreamcli", "validate", "--no-net", metainfo_file().string()});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Validation was successful"), std::string::npos) << r.output;
@@ -212,7 +213,7 @@ TEST_F(Installed, MetainfoPassesAppstreamValidate)
 // centre finds the desktop entry by the metainfo's.
 TEST_F(Installed, DesktopEntryAndMetainfoNameTheSameApp)
 {
-    if (!has_game) GTEST_SKIP() << "built without the game: no desktop entry";
+    if (!has_game) SKYRAKE_SKIP(SkipReason::built_without_the_game);
     auto keys = desktop_keys(read_file(desktop_file()));
     EXPECT_EQ(keys["Exec"], "skyrake");
     EXPECT_TRUE(is_executable(bin() / keys["Exec"])) << "Exec names no installed launcher";
@@ -235,7 +236,7 @@ TEST_F(Installed, DesktopEntryAndMetainfoNameTheSameApp)
 
 TEST_F(Installed, IconsAreSquarePngsOfTheirSizeOnAClearGround)
 {
-    if (!has_game) GTEST_SKIP() << "built without the game: no icons";
+    if (!has_game) SKYRAKE_SKIP(SkipReason::built_without_the_game);
     for (int size : icon_sizes()) {
         SCOPED_TRACE(std::to_string(size) + " px");
         TestPicture pic;
@@ -266,13 +267,11 @@ TEST_F(Installed, RunnerLauncherPlaysTheInstalledData)
 
 TEST_F(Installed, GameLauncherStartsTheInstalledGameForItsVersion)
 {
-    if (!has_game) GTEST_SKIP() << "built without the game";
-    // No display is given: --version must answer without one.
+    if (!has_game) SKYRAKE_SKIP(SkipReason::built_without_the_game);
+    // No display is given (run() takes it away): --version must answer without one.
     const Result r = run({"timeout", "30", (bin() / "skyrake").string(), "--version"});
-    if (r.output.find("cannot open a display") != std::string::npos)
-        GTEST_SKIP() << "the game does not read --version yet: it asked for a display first";
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find(version), std::string::npos) << r.output;
+    EXPECT_EQ(r.output, "skyrake " + version + "\n");
 }
 
 // --- the launchers, on a stand-in program that prints what it was given ---------------------------
@@ -290,7 +289,8 @@ class Launcher : public Installed, public testing::WithParamInterface<LaunchCase
 TEST_P(Launcher, HandsTheProgramTheInstalledDataUnlessTheUserGivesTheirs)
 {
     const LaunchCase& c = GetParam();
-    if (std::string(c.launcher) == "skyrake" && !has_game) GTEST_SKIP() << "built without the game";
+    if (std::string(c.launcher) == "skyrake" && !has_game)
+        SKYRAKE_SKIP(SkipReason::built_without_the_game);
     // a tree of its own: the installed launcher, a stand-in program, the data folder
     const fs::path tree = *root_ / (std::string("stand in ") + c.name);
     const fs::path launcher = inside(tree, SKYRAKE_BINDIR) / c.launcher;

@@ -15,6 +15,7 @@
 #      options that win over the file.
 #   3. a damaged window.conf: a warning, the game's own size; no Pictures directory: F12
 #      writes into the directory the game was started from.
+#   4. --play of a short recording: the game closes its window itself when the recording ends.
 # Screenshots of the window and the game's output are kept in SHOTS. Every step has a
 # deadline; the first failing one ends the test with its name and its reason.
 set -uo pipefail
@@ -57,9 +58,10 @@ conf="$HOME/.config/skyrake/window.conf"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/../e2e" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # --- the command line ----------------------------------------------------------------------------
-# Runs the game with these words (no display needed); sets status, out and err.
+# Runs the game with these words and no display (none is needed); sets status, out and err.
 run_words() {
-    timeout 20 "$game" "$@" >"$work/out" 2>"$work/err"
+    timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" "$@" \
+        >"$work/out" 2>"$work/err"
     status=$?
     out=$(cat "$work/out")
     err=$(cat "$work/err")
@@ -280,6 +282,23 @@ case "$shot" in "$work/start/skyrake-"*.png) ;; *) fail "F12 said '$shot', not t
 close_game
 grep -qx 'height=lots' "$conf" && fail "the damaged file was kept as it was"
 grep -qx "width=$geo_w" "$conf" || fail "window.conf holds: $(cat "$conf")"
+
+# --- run 4: a recorded game played back ---------------------------------------------------------
+step="--play: the window closes at the recording's end"
+printf '# skyrake recording\n# seed 1000 frame_rate 70 pose_divisor 2\n3 up right\n30 ctrl\n40 none\n# end 60\n' \
+    >"$work/game.rec"
+start_game "$data" --play "$work/game.rec"
+# The opening picture, the intro and 60 ticks take some 7 s at the game's own pace.
+for _ in $(seq 300); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$game_pid" 2>/dev/null &&
+    fail "the window is still open 30 s after the game began to play a recording of 60 ticks"
+wait "$game_pid"
+status=$?
+game_pid=""
+[ "$status" = 0 ] || fail "the game ended with status $status after playing the recording"
 
 echo "window beyond test passed; screenshots in $shot_dir"
 exit 0
