@@ -9,7 +9,9 @@ need=(g++ make cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev)
 if [ "$profile" = windows ]; then
   # The cross compiler and zlib for it, GoogleTest's source, dpkg-source for Debian's sources of
   # SDL2 and libpng, Wine, and the X server and tools that the real game's checks use.
-  need=(cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest dpkg-dev
+  # The Linux build beside it (skyrake-run for the cross-host check) needs the first line.
+  need=(g++ cmake ninja-build pkg-config libpng-dev zlib1g-dev
+        g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest dpkg-dev
         wine64 xvfb xauth xdotool x11-utils imagemagick)
 fi
 if [ "$profile" = test ]; then

@@ -37,7 +37,7 @@ step() {
     printf '\n== windows: %s\n' "$*"
 }
 report() {
-    local status=$?
+    local status=${1:-$?}
     end_step
     printf '\n== windows: time per step\n'
     local i
@@ -106,13 +106,20 @@ source_dir() {
     echo "$dir"
 }
 
+# keep_licence NAME FILE: the licence the release zip carries for a library linked into it.
+keep_licence() {
+    mkdir -p "$prefix/share/licenses/$1"
+    cp "$2" "$prefix/share/licenses/$1/"
+}
 if ! dep_built libpng "${png_options[@]}"; then
     step "libpng for Windows"
     build_dep libpng "$(source_dir libpng1.6)" "${png_options[@]}"
+    keep_licence libpng "$(source_dir libpng1.6)/LICENSE"
 fi
 if ! dep_built sdl2 "${sdl_options[@]}"; then
     step "SDL2 for Windows"
     build_dep sdl2 "$(source_dir libsdl2)" "${sdl_options[@]}"
+    keep_licence SDL2 "$(source_dir libsdl2)/LICENSE.txt"
 fi
 if ! dep_built gtest "${gtest_options[@]}"; then
     step "GoogleTest for Windows"
@@ -121,3 +128,48 @@ if ! dep_built gtest "${gtest_options[@]}"; then
     build_dep gtest /usr/src/googletest "${gtest_options[@]}"
 fi
 rm -rf "$deps/src"
+# zlib and the mingw-w64 runtime (winpthreads among it) come with the cross compiler's packages.
+keep_licence zlib /usr/share/doc/libz-mingw-w64/copyright
+keep_licence mingw-w64-runtime /usr/share/doc/mingw-w64-x86-64-dev/copyright
+keep_licence gcc-runtime /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright
+
+# ---------------------------------------------------------------------------------------------
+# A Linux build of the same tree, for the check that recorded games cross between the hosts:
+# the one named by SKYRAKE_LINUX_BUILD (scripts/test.sh hands over its own), else a small one of
+# this script's (skyrake-run and the data only).
+linux_build=${SKYRAKE_LINUX_BUILD:-}
+if [ -z "$linux_build" ]; then
+    step "Linux skyrake-run for the cross-host check"
+    linux_build=$out/linux
+    cmake -S "$root" -B "$linux_build" -G Ninja -DSKYRAKE_SDL=OFF -DSKYRAKE_TESTS=OFF \
+          -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$linux_build" --parallel "$jobs" --target skyrake-run skyrake_data
+fi
+
+# ---------------------------------------------------------------------------------------------
+# The Windows programs and their tests. CMake runs the Windows programs it builds (the data
+# and icon generators) under Wine; the session is started first, with its streams on /dev/null,
+# and its server stays up until the end of this script.
+wine_run=$root/platform/sdl/windows/wine-run.sh
+step "Wine session"
+"$wine_run" "$wine_prefix" --start
+end_session() { "$wine_run" "$wine_prefix" --end >/dev/null 2>&1 || true; }
+trap 'status=$?; end_session; report "$status"' EXIT
+
+step "Windows build"
+cmake -S "$root" -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+      -DSKYRAKE_WINDOWS_PREFIX="$prefix" -DSKYRAKE_WINE_PREFIX="$wine_prefix" \
+      -DSKYRAKE_LINUX_BUILD="$linux_build" -DSKYRAKE_TESTS=ON >/dev/null
+cmake --build "$out" --parallel "$jobs"
+
+step "release zip"
+(cd "$out" && cpack -G ZIP >/dev/null)
+zip=$out/SkyRake-$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$out/CPackConfig.cmake")-win64.zip
+[ -s "$zip" ] || { echo "windows.sh: cpack made no $zip" >&2; exit 1; }
+echo "$zip"
+
+step "Windows tests under Wine"
+# Every test has a time limit: the ones that set none get five minutes.
+ctest --test-dir "$out" --output-on-failure --parallel "$jobs" --timeout 300
+
+step "all Windows checks passed"

@@ -1,6 +1,8 @@
 #!/bin/sh
 # wine-run.sh -- runs a Windows program under Wine, in a prefix of its own:
 #   wine-run.sh PREFIX PROGRAM.exe [ARG...]
+#   wine-run.sh PREFIX --start     only makes the prefix and starts its session
+#   wine-run.sh PREFIX --end       ends the session (its server and Wine's services)
 # CMake runs every Windows program it builds through here (the data generator at build time, the
 # tests under CTest). The prefix is made on first use, offline: no prompt for Mono or Gecko, and
 # windows not managed by Wine's X11 driver (without a window manager, every DestroyWindow would
@@ -9,7 +11,7 @@
 # test's output pipe open long after it ended. So a session is started here, under a lock, by a
 # wineboot whose streams go to /dev/null, and its server stays up (wineserver -p) for the rest.
 set -eu
-[ $# -ge 2 ] || { echo "usage: wine-run.sh PREFIX PROGRAM.exe [ARG...]" >&2; exit 2; }
+[ $# -ge 2 ] || { echo "usage: wine-run.sh PREFIX PROGRAM.exe [ARG...] | --start | --end" >&2; exit 2; }
 prefix=$1
 shift
 wine=${SKYRAKE_WINE:-/usr/lib/wine/wine64}
@@ -17,6 +19,11 @@ wineserver=${SKYRAKE_WINESERVER:-/usr/lib/wine/wineserver}
 [ -x "$wine" ] && [ -x "$wineserver" ] ||
     { echo "wine-run.sh: Wine is missing ($wine, $wineserver; Debian's wine64)" >&2; exit 127; }
 export WINEPREFIX="$prefix" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml="
+if [ "$1" = --end ]; then
+    [ -d "$prefix" ] || exit 0
+    "$wineserver" -k 2>/dev/null || true
+    exec "$wineserver" -w
+fi
 mkdir -p "$(dirname "$prefix")"
 (
     flock 9
@@ -50,4 +57,5 @@ mkdir -p "$(dirname "$prefix")"
         "$wine" wineboot </dev/null >/dev/null 2>&1 9>&-
     fi
 ) 9>"$prefix.lock"
+[ "$1" = --start ] && exit 0
 exec "$wine" "$@"
