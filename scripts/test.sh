@@ -3,7 +3,8 @@
 #   1. the whole suite in a normal build (unit tests, the headless runner, the data checks,
 #      the real window under Xvfb, a short soak);
 #   2. the whole suite again with AddressSanitizer, UBSan and leak checking;
-#   3. each libFuzzer target for a bounded time.
+#   3. each libFuzzer target for a bounded time;
+#   4. the Windows build and its tests under Wine, and the Windows zip (scripts/windows.sh).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/deps.sh" test
@@ -29,4 +30,8 @@ if [ -f "$root/tests/system/fuzz/CMakeLists.txt" ]; then
           -DSKYRAKE_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
     cmake --build "$root/build-fuzz" --parallel "$jobs" --target fuzz_short
 fi
+
+step "Windows build and its tests under Wine"
+# The normal build above is the Linux side of the check that recordings cross between hosts.
+SKYRAKE_LINUX_BUILD="$root/build" bash "$root/scripts/windows.sh"
 step "all tests passed"

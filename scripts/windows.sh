@@ -10,7 +10,8 @@
 # Exit status 0 only when all of that succeeded. Prints how long each step took.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-out=$root/build-windows
+# SKYRAKE_WINDOWS_BUILD names another build folder (the benchmarks' fresh run uses one).
+out=${SKYRAKE_WINDOWS_BUILD:-$root/build-windows}
 deps=$out/deps
 prefix=$deps/prefix
 toolchain=$root/platform/sdl/windows/mingw-w64.cmake

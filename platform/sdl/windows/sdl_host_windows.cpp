@@ -106,8 +106,9 @@ void host_prepare_sdl(const char*, const char*)
 {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "windows");
     // The window class's icons, large and small, are the program's own resource.
-    SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON, SDL_STRINGIFY_ARG(SKYRAKE_ICON_RESOURCE));
-    SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON_SMALL, SDL_STRINGIFY_ARG(SKYRAKE_ICON_RESOURCE));
+    const std::string icon = std::to_string(SKYRAKE_ICON_RESOURCE);
+    SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON, icon.c_str());
+    SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON_SMALL, icon.c_str());
 }
 
 std::string pictures_dir()

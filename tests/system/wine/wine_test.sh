@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# wine_test.sh -- the Windows game under Wine on a real X server: its window and pictures, real
-# keys, the close button, the fatal-error box, the release zip and the console
+# wine_test.sh -- the Windows game under Wine on a real X server: its window, icon and pictures,
+# real keys, the close button, the fatal-error box, the release zip and the console
 #
-#   wine_test.sh WINE_RUN PREFIX GAME RUNNER DATA LOOK HOST_TESTS CPACK_CONFIG SHOTS
+#   wine_test.sh WINE_RUN PREFIX GAME RUNNER DATA LOOK HOST_TESTS CPACK_CONFIG ICON SHOTS
 #
 # WINE_RUN PREFIX is how a Windows program runs here (platform/sdl/windows/wine-run.sh and its
 # prefix); GAME and RUNNER are skyrake.exe and skyrake-run.exe, DATA the build's data, LOOK the
 # screenshot reader (tests/system/e2e/look.cpp, built for Windows), HOST_TESTS the Windows host
-# tests, CPACK_CONFIG the build's CPackConfig.cmake. Starts Xvfb on a display of its own and, with
-# every step under a deadline:
+# tests, CPACK_CONFIG the build's CPackConfig.cmake, ICON skyrake-mkicon's 32-pixel PNG. Starts
+# Xvfb on a display of its own and, with every step under a deadline:
+#   - the window's icon is the game's;
 #   - the game's window shows the opening picture and then the level, each compared with the
 #     headless runner's frame of the same present;
 #   - real keys (XTEST) move the ship up and down, Ctrl fires, and the keys reach the game's
@@ -25,7 +26,7 @@ set -uo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../../common/xvfb.sh"
 
 wine_run=$1 prefix=$2 game=$3 runner=$4 data=$5 look=$6 host_tests=$7 cpack_config=$8
-shot_dir=$9
+icon_png=$9 shot_dir=${10}
 
 step="start"
 xvfb_pid="" game_pid="" win=""
@@ -46,7 +47,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for tool in Xvfb xdotool import convert; do
+for tool in Xvfb xdotool xprop import convert; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh windows installs it)"
 done
 rm -rf "$shot_dir"
@@ -54,6 +55,15 @@ mkdir -p "$shot_dir" || fail "cannot make $shot_dir"
 
 # A Windows program, bounded in time.
 windows() { timeout 60 "$wine_run" "$prefix" "$@"; }
+# What a Windows program writes to its standard output, its lines ended by \n alone (a text
+# stream on Windows ends them with \r\n); its status is the program's.
+windows_text() {
+    local text status
+    text=$(windows "$@")
+    status=$?
+    printf '%s\n' "${text//$'\r'/}"
+    return "$status"
+}
 x() { timeout 10 xdotool "$@"; }
 # The window's settings as the game keeps them: the user's roaming application-data folder of
 # the prefix. Each run here starts without them.
@@ -83,7 +93,7 @@ client_shot() {
 look() {
     client_shot "$1"
     local facts
-    facts=$(windows "$look" facts "$data" "$2" "$shot_dir/$1.png") ||
+    facts=$(windows_text "$look" facts "$data" "$2" "$shot_dir/$1.png") ||
         fail "cannot read screenshot $1"
     echo "$1: $facts" >>"$shot_dir/facts.txt"
     eval "$facts"
@@ -135,6 +145,25 @@ step="window"
     >"$work/game-out.log" 2>"$work/game.log" &
 game_pid=$!
 wait_for_window
+
+step="window icon"
+# The icon Wine hands to X for the window (_NET_WM_ICON, 32 x 32) must be the game's own, as
+# skyrake-mkicon drew it; pixels not fully opaque count as black on both sides.
+x_icon=$(timeout 10 xprop -id "$win" -notype 32c _NET_WM_ICON 2>/dev/null) ||
+    fail "the window has no _NET_WM_ICON"
+awk -F' = ' '{print $2}' <<<"$x_icon" | tr ',' '\n' | awk '
+    NR == 1 { w = $1 } NR == 2 { h = $1; print "P3"; print w, h; print 255 }
+    NR > 2 && NR <= 2 + w * h {
+        v = $1; a = int(v / 16777216) % 256
+        if (a < 255) print 0, 0, 0; else print int(v / 65536) % 256, int(v / 256) % 256, v % 256
+    }' >"$work/x-icon.ppm"
+convert "$work/x-icon.ppm" "$shot_dir/window-icon.png" || fail "cannot read the window's icon"
+convert "$icon_png" -channel A -threshold 99% +channel -background black -alpha remove \
+    -alpha off "$work/own-icon.png" || fail "cannot read $icon_png"
+differ_out=$(windows_text "$look" differ "$shot_dir/window-icon.png" "$work/own-icon.png") ||
+    fail "cannot compare the icons"
+eval "$differ_out"
+[ "$differ" -le 10 ] || fail "the window's icon is not the game's ($differ per mille differ)"
 
 step="opening picture"
 seen=0
