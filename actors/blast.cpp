@@ -1,4 +1,4 @@
-// blast.cpp -- blasts of enemies and of the ship, and the score
+// blast.cpp -- blasts of enemies and of the ship, and what a kill scores
 //
 // A shot that hits an enemy makes a blast that sticks to it for a few frames, then sends the
 // enemy away and plays out on its own; the kill scores. An enemy shot that hits the ship makes a
@@ -11,11 +11,10 @@
 #include "level/camera.h"
 #include "sprites/score.h"
 #include "sprites/sprites.h"
+#include "support/narrow.h"
 
 #include <cstdint>
 #include <limits>
-
-int32_t score = 0;
 
 namespace {
 
@@ -37,20 +36,12 @@ void add_score(int32_t points)
         score = static_cast<int32_t>(sum);
 }
 
-void set_listed_zone(Actor* actor)
-{
-    actor->zone_left = 2;
-    actor->zone_right = 21;
-    actor->zone_top = 0;
-    actor->zone_bottom = 14;
-}
-
 // Both blasts: the first tick always brings frame -1 to 0, later frames last until a tick
 // whose roll is over 500.
 void advance_frame(Actor* blast)
 {
     if (frame_roll > 500 || blast->frame < 0)
-        blast->frame = static_cast<int16_t>(blast->frame + 1);
+        blast->frame = to_int16(blast->frame + 1);
 }
 
 } // namespace
@@ -72,11 +63,11 @@ void blast_enemy(Actor* enemy)
     if (!blast)
         return;
     blast->dx = 0;
-    blast->dy = static_cast<int16_t>(enemy->dy / 2);
+    blast->dy = to_int16(enemy->dy / 2);
     set_listed_zone(blast);
     blast->sprite = blast_frames[0];
-    blast->x = static_cast<int16_t>(enemy->x + 16);
-    blast->y = static_cast<int16_t>(enemy->y - 4);
+    blast->x = to_int16(enemy->x + 16);
+    blast->y = to_int16(enemy->y - 4);
     blast->frame = -1;
     append_actor(blast);
     blast->link = enemy;
@@ -86,7 +77,7 @@ void blast_enemy(Actor* enemy)
     // Enemies shot further to the right are worth more.
     add_score(KILL_POINTS + (static_cast<int32_t>(enemy->x) - static_cast<int32_t>(cam_col) * 16));
     score_actor->action = render_score;
-    kill_count = static_cast<int16_t>(kill_count + 1);
+    kill_count = to_int16(kill_count + 1);
 }
 
 void blast_action(Actor* blast)
@@ -95,14 +86,14 @@ void blast_action(Actor* blast)
         // Done with the enemy: it goes on its next turn, and the blast drifts on alone.
         if (blast->link)
             blast->link->action = remove_enemy;
-        blast->x = static_cast<int16_t>(blast->x + blast->dx);
-        blast->y = static_cast<int16_t>(blast->y + blast->dy);
+        blast->x = to_int16(blast->x + blast->dx);
+        blast->y = to_int16(blast->y + blast->dy);
     } else if (blast->link) {
-        blast->x = static_cast<int16_t>(blast->link->x + 16);
-        blast->y = static_cast<int16_t>(blast->link->y - 4);
+        blast->x = to_int16(blast->link->x + 16);
+        blast->y = to_int16(blast->link->y - 4);
     } else {
-        blast->x = static_cast<int16_t>(blast->x + blast->dx);
-        blast->y = static_cast<int16_t>(blast->y + blast->dy);
+        blast->x = to_int16(blast->x + blast->dx);
+        blast->y = to_int16(blast->y + blast->dy);
     }
     advance_frame(blast);
     if (blast->frame > LAST_ENEMY_FRAME) {
@@ -154,8 +145,8 @@ void blast_player(Actor* shot)
 void player_blast_action(Actor* blast)
 {
     // The list runs before the ship, so these are the speeds of the ship's last update.
-    blast->x = static_cast<int16_t>(blast->x + player->dx);
-    blast->y = static_cast<int16_t>(blast->y + player->dy);
+    blast->x = to_int16(blast->x + player->dx);
+    blast->y = to_int16(blast->y + player->dy);
     advance_frame(blast);
     if (blast->frame > LAST_PLAYER_FRAME) {
         blast->sprite = blast_frames[LAST_PLAYER_FRAME];

@@ -5,6 +5,7 @@
 #include "actors/blast.h"
 #include "level/camera.h"
 #include "sprites/sprites.h"
+#include "support/narrow.h"
 
 #include <cstdint>
 
@@ -33,19 +34,16 @@ bool make_shot(int16_t gun)
     Actor* shot = new_actor();
     if (!shot)
         return false;
-    shot->x = static_cast<int16_t>(player->x + MUZZLE_X);
-    shot->y = static_cast<int16_t>(player->y + player->sprite->y_offset - gun);
+    shot->x = to_int16(player->x + MUZZLE_X);
+    shot->y = to_int16(player->y + player->sprite->y_offset - gun);
     shot->dx = SHOT_SPEED;
     shot->dy = 0;
     shot->frame = 0;
-    shot->zone_left = 2;
-    shot->zone_right = 21;
-    shot->zone_top = 0;
-    shot->zone_bottom = 14;
+    set_listed_zone(shot);
     shot->sprite = sprite_table[SHOT_SPRITE];
     shot->action = shot_action;
     append_actor(shot);
-    shot_count = static_cast<int16_t>(shot_count + 1);
+    shot_count = to_int16(shot_count + 1);
     return true;
 }
 
@@ -73,7 +71,7 @@ void fire_shots()
 
 void shot_action(Actor* shot)
 {
-    shot->x = static_cast<int16_t>(shot->x + shot->dx);
+    shot->x = to_int16(shot->x + shot->dx);
     // Past page column 21 it leaves, but it may still hit something in this tick.
     if (shot->x > (static_cast<int32_t>(cam_col) + shot->zone_right) * 16)
         shot->action = remove_shot;
@@ -98,5 +96,5 @@ void remove_shot(Actor* shot)
 {
     unlink_actor(shot);
     free_actor(shot);
-    shot_count = static_cast<int16_t>(shot_count - 1);
+    shot_count = to_int16(shot_count - 1);
 }

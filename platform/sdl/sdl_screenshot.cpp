@@ -7,6 +7,8 @@
 // data directory: an installed game runs in its data directory, which is not writable.
 #include "platform/sdl/sdl_backend.h"
 
+#include "platform/core/picture.h"
+
 #include <SDL.h>
 #include <png.h>
 
@@ -87,7 +89,10 @@ bool make_directories(const std::string& dir)
         if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
             return false;
     }
-    return is_directory(dir) || (errno = ENOTDIR, false);
+    if (is_directory(dir))
+        return true;
+    errno = ENOTDIR;
+    return false;
 }
 
 // Names the failure on standard error and keeps it for the window's note.
@@ -124,37 +129,51 @@ std::FILE* create_new_file(const std::string& dir, const char* suffix, std::stri
     return nullptr;
 }
 
-// Writes image with its pixels (and colour map) into a new file; gives the path or "".
-std::string write_png(png_image& image, const void* pixels, int32_t row_stride,
-                      const void* colour_map, const char* suffix)
+// A new file in screenshot_dir(), whose fallback is made when it is missing; null after naming
+// the failure.
+std::FILE* create_screenshot_file(const char* suffix, std::string* path)
 {
-    std::string path;
     std::string dir = screenshot_dir();
     if (dir.empty()) {
         failed("no directory for screenshots: no Pictures directory and no home");
-        return "";
+        return nullptr;
     }
     if (dir == screenshot_fallback_dir() && !make_directories(dir)) {
         failed("cannot make " + dir + " for screenshots: " + std::strerror(errno));
-        return "";
+        return nullptr;
     }
-    std::FILE* file = create_new_file(dir, suffix, &path);
-    if (file == nullptr)
-        return "";
-    bool written = png_image_write_to_stdio(&image, file, 0, pixels, row_stride, colour_map) != 0;
-    const char* why = written ? nullptr : image.message;
-    png_image_free(&image);
+    return create_new_file(dir, suffix, path);
+}
+
+// Closes a new picture's file; gives its path, or "" (and no file) when it was not written
+// whole. why says what went wrong with the writing, when it knows.
+std::string finish_file(std::FILE* file, const std::string& path, bool written, const char* why)
+{
     if (std::fclose(file) != 0 && written) {
         written = false;
         why = std::strerror(errno);
     }
     if (!written) {
-        failed("cannot write the screenshot " + path + ": " + why);
+        failed("cannot write the screenshot " + path + ": " + (why != nullptr ? why : "write error"));
         std::remove(path.c_str());
         return "";
     }
     last_failure.clear();
     return path;
+}
+
+// Writes image with its pixels into a new file; gives the path or "".
+std::string write_png(png_image& image, const void* pixels, int32_t row_stride,
+                      const char* suffix)
+{
+    std::string path;
+    std::FILE* file = create_screenshot_file(suffix, &path);
+    if (file == nullptr)
+        return "";
+    bool written = png_image_write_to_stdio(&image, file, 0, pixels, row_stride, nullptr) != 0;
+    std::string why = written ? "" : image.message;
+    png_image_free(&image);
+    return finish_file(file, path, written, why.c_str());
 }
 
 } // namespace
@@ -196,19 +215,13 @@ std::string save_view_screenshot(const PresentFrame& frame)
 {
     if (frame.indices == nullptr || frame.width <= 0 || frame.height <= 0)
         return "";
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(frame.width);
-    image.height = static_cast<png_uint_32>(frame.height);
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = 256;
-    uint8_t colour_map[256 * 3];
-    for (int i = 0; i < 256; ++i) {
-        colour_map[i * 3] = frame.colours[i].red;
-        colour_map[i * 3 + 1] = frame.colours[i].green;
-        colour_map[i * 3 + 2] = frame.colours[i].blue;
-    }
-    return write_png(image, frame.indices, frame.stride, colour_map, "");
+    std::string path;
+    std::FILE* file = create_screenshot_file("", &path);
+    if (file == nullptr)
+        return "";
+    const char* why = nullptr;
+    bool written = core_write_indexed_png(file, frame, &why);
+    return finish_file(file, path, written, why);
 }
 
 std::string save_window_screenshot(SDL_Surface* surface)
@@ -227,5 +240,5 @@ std::string save_window_screenshot(SDL_Surface* surface)
     image.width = static_cast<png_uint_32>(surface->w);
     image.height = static_cast<png_uint_32>(surface->h);
     image.format = PNG_FORMAT_RGB;
-    return write_png(image, rgb.data(), surface->w * 3, nullptr, "-window");
+    return write_png(image, rgb.data(), surface->w * 3, "-window");
 }

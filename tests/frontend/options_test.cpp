@@ -239,8 +239,7 @@ TEST(WindowConf, TheFileLivesInTheXdgConfigDirectory)
 TEST(WindowConf, SavedIntoNewDirectoriesLoadedBackAndDamageOnlyWarns)
 {
     TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    std::string path = dir.path + "/config/skyrake/window.conf";
+    std::string path = dir.path() + "/config/skyrake/window.conf";
     ASSERT_TRUE(save_window_conf(path, WindowLook{700, 450, true, ScaleMode::integer}));
     EXPECT_FALSE(std::filesystem::exists(path + ".new"));
     WindowLook look;
@@ -324,8 +323,7 @@ TEST(WindowConf, KeyListsAreReadInTheirSectionOrOnKeyLinesAndWrittenBack)
 TEST(WindowConf, TheKeysSurviveASaveAndALoad)
 {
     TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    std::string path = dir.path + "/skyrake/window.conf";
+    std::string path = dir.path() + "/skyrake/window.conf";
     KeyBindings keys;
     keys.given[static_cast<int>(GameKey::right)] = true;
     keys.names[static_cast<int>(GameKey::right)] = "L, Keypad 6";

@@ -15,76 +15,45 @@
 //       W, H, P, P, ...
 //   an RGBA picture as a window's _NET_WM_ICON holds it and xprop prints it: its size, then
 //   every pixel as 0xAARRGGBB in decimal.
-#include <png.h>
+#include "tests/common/picture.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
-bool read(const char* path, png_uint_32 format, png_image* image, std::vector<uint8_t>* bytes)
+int note(const TestPicture& picture)
 {
-    *image = png_image{};
-    image->version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(image, path)) {
-        std::fprintf(stderr, "window_bars: %s: %s\n", path, image->message);
-        return false;
-    }
-    image->format = format;
-    bytes->resize(PNG_IMAGE_SIZE(*image));
-    if (!png_image_finish_read(image, nullptr, bytes->data(), 0, nullptr)) {
-        std::fprintf(stderr, "window_bars: %s: %s\n", path, image->message);
-        return false;
-    }
-    return true;
-}
-
-int note(const char* path)
-{
-    png_image image;
-    std::vector<uint8_t> rgb;
-    if (!read(path, PNG_FORMAT_RGB, &image, &rgb))
-        return 1;
-    const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
-    auto at = [&](int x, int y) { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; };
-    auto white = [&](int x, int y) {
-        const uint8_t* p = at(x, y);
-        return p[0] == 255 && p[1] == 255 && p[2] == 255;
-    };
+    auto white = [&](int x, int y) { return picture.rgb(x, y) == 0xFFFFFF; };
     auto dark = [&](int x, int y) {
-        const uint8_t* p = at(x, y);
-        return p[0] <= 85 && p[1] <= 85 && p[2] <= 85;
+        uint32_t c = picture.rgb(x, y);
+        return (c >> 16 & 0xFF) <= 85 && (c >> 8 & 0xFF) <= 85 && (c & 0xFF) <= 85;
     };
     int rows = 0, ink = 0;
-    for (int y = height - 1; y >= 0 && width >= 8; --y) {
+    for (int y = picture.height - 1; y >= 0 && picture.width >= 8; --y) {
         bool band = true;
         for (int x = 0; x < 8 && band; ++x)
             band = dark(x, y) || white(x, y);
         if (!band)
             break;
         ++rows;
-        for (int x = 0; x < width / 2; ++x)
+        for (int x = 0; x < picture.width / 2; ++x)
             ink += white(x, y) ? 1 : 0;
     }
     std::printf("note_rows=%d note_ink=%d\n", rows, ink);
     return 0;
 }
 
-int icon(const char* path)
+int icon(const TestPicture& picture)
 {
-    png_image image;
-    std::vector<uint8_t> rgba;
-    if (!read(path, PNG_FORMAT_RGBA, &image, &rgba))
-        return 1;
-    std::string out = std::to_string(image.width) + ", " + std::to_string(image.height);
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        uint32_t argb = uint32_t{rgba[i + 3]} << 24 | uint32_t{rgba[i]} << 16 |
-                        uint32_t{rgba[i + 1]} << 8 | rgba[i + 2];
-        out += ", " + std::to_string(argb);
-    }
+    std::string out = std::to_string(picture.width) + ", " + std::to_string(picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            uint32_t argb = uint32_t{picture.alpha(x, y)} << 24 | picture.rgb(x, y);
+            out += ", " + std::to_string(argb);
+        }
     std::printf("%s\n", out.c_str());
     return 0;
 }
@@ -93,33 +62,24 @@ int icon(const char* path)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "note") == 0)
-        return note(argv[2]);
-    if (argc == 3 && std::strcmp(argv[1], "icon") == 0)
-        return icon(argv[2]);
-    if (argc != 2) {
+    const char* mode = argc == 3 ? argv[1] : "";
+    if (argc == 3 ? std::strcmp(mode, "note") != 0 && std::strcmp(mode, "icon") != 0 : argc != 2) {
         std::fprintf(stderr, "usage: window_bars [note | icon] FILE.png\n");
         return 2;
     }
-    png_image probe{};
-    probe.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&probe, argv[1])) {
-        std::fprintf(stderr, "window_bars: %s: %s\n", argv[1], probe.message);
+    TestPicture picture;
+    std::string why;
+    if (!read_png(argv[argc - 1], &picture, &why)) {
+        std::fprintf(stderr, "window_bars: %s\n", why.c_str());
         return 1;
     }
-    int palette = (probe.format & PNG_FORMAT_FLAG_COLORMAP) != 0
-                      ? static_cast<int>(probe.colormap_entries)
-                      : 0;
-    png_image_free(&probe);
-    png_image image;
-    std::vector<uint8_t> rgb;
-    if (!read(argv[1], PNG_FORMAT_RGB, &image, &rgb))
-        return 1;
-    const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
-    auto black = [&](int x, int y) {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return p[0] == 0 && p[1] == 0 && p[2] == 0;
-    };
+    if (std::strcmp(mode, "note") == 0)
+        return note(picture);
+    if (std::strcmp(mode, "icon") == 0)
+        return icon(picture);
+    const int palette = picture.palette_entries;
+    const int width = picture.width, height = picture.height;
+    auto black = [&](int x, int y) { return picture.rgb(x, y) == 0; };
     auto column_black = [&](int x) {
         for (int y = 0; y < height; ++y)
             if (!black(x, y))
