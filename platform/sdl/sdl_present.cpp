@@ -420,7 +420,8 @@ bool present_open(SDL_Window* new_window, std::string* why)
         case PresentWay::surface:
             works = SDL_GetWindowSurface(window) != nullptr;
             if (!works)
-                failed = std::string("no window surface (") + SDL_GetError() + ")";
+                failed = std::string("SDL gives this window no surface in memory") +
+                         (*SDL_GetError() != '\0' ? std::string(" (") + SDL_GetError() + ")" : "");
             break;
         case PresentWay::renderer:
             works = open_renderer(&failed);
