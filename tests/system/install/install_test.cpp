@@ -200,12 +200,15 @@ TEST_F(Installed, DesktopEntryPassesDesktopFileValidate)
     EXPECT_EQ(r.output, "") << "warnings count too";
 }
 
-TEST_F(Installed, MetainfoPassesAppstreamValidate)
+TEST_F(Installed, MetainfoPassesAppstreamValidateWithoutAWarning)
 {
     if (!has_game) GTEST_SKIP() << "built without the game: no metainfo";
     const Result r = run({"appstreamcli", "validate", "--no-net", metainfo_file().string()});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Validation was successful"), std::string::npos) << r.output;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(line.rfind("E:", 0) != 0 && line.rfind("W:", 0) != 0) << line;
 }
 
 // The desktop finds the icon, the launcher and the running window by these names; a software
@@ -227,8 +230,12 @@ TEST_F(Installed, DesktopEntryAndMetainfoNameTheSameApp)
         "<id>" + app_id + "</id>",
         "<launchable type=\"desktop-id\">" + app_id + ".desktop</launchable>",
         "<release version=\"" + version + "\"",
+        "<release version=\"" + version + "\" date=\"" SKYRAKE_RELEASE_DATE "\">",
         "<content_rating type=\"oars-1.1\">",
+        "<content_attribute id=\"violence-cartoon\">moderate</content_attribute>",
         "<binary>skyrake</binary>",
+        "<project_license>MIT</project_license>",
+        "<metadata_license>CC0-1.0</metadata_license>",
     };
     for (const std::string& w : wanted) EXPECT_NE(meta.find(w), std::string::npos) << "no " << w;
 }
