@@ -8,7 +8,7 @@ need=(g++ make cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev)
 if [ "$profile" = test ]; then
   need+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
          xvfb xauth xdotool x11-utils wmctrl imagemagick netpbm
-         desktop-file-utils appstream dpkg-dev file)
+         desktop-file-utils appstream dpkg-dev file lintian)
 fi
 missing=()
 for p in "${need[@]}"; do
@@ -18,5 +18,7 @@ done
 sudo=""
 [ "$(id -u)" = 0 ] || sudo=sudo
 echo "installing: ${missing[*]}" >&2
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Others may be installing at the same time: wait for dpkg's lock rather than fail.
+$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+    --no-install-recommends "${missing[@]}"
