@@ -6,6 +6,7 @@
 // reads its four files from the current directory: --data only changes into DIR first.
 #include "frontend/options.h"
 #include "frontend/session.h"
+#include "frontend/window_icon.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
 
@@ -66,8 +67,9 @@ int main(int argc, char** argv)
 
     // The window as it was last time, then as the options say.
     WindowLook look;
+    KeyBindings keys;
     std::string conf = window_conf_path();
-    load_window_conf(conf, &look);
+    load_window_conf(conf, &look, &keys);
 
     if (!options.record_path.empty() &&
         !session_record(from_start(start, options.record_path).c_str()))
@@ -78,8 +80,10 @@ int main(int argc, char** argv)
     BackendStart backend;
     backend.app_id = SKYRAKE_APP_ID;
     backend.app_name = "SkyRake";
-    backend.start_dir = start.c_str();
     backend.look = apply_options(look, options);
+    backend.keys = keys;
+    backend.icon_png = WINDOW_ICON_PNG;
+    backend.icon_png_size = sizeof WINDOW_ICON_PNG;
     if (!backend_start(backend))
         return 1;
     // The game does not read its command line; it gets it as it would have, words joined.
@@ -91,7 +95,7 @@ int main(int argc, char** argv)
     }
     int status = WinMain(1, 0, command_line.c_str(), SW_SHOWNORMAL);
     // Remembered for the next run: the window's look only, never anything of the game.
-    save_window_conf(conf, backend_window_look());
+    save_window_conf(conf, backend_window_look(), keys);
     backend_shutdown();
     return status;
 }

@@ -23,5 +23,11 @@ find_program(SKYRAKE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(SKYRAKE_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.14), libpng16-16, zlib1g, libstdc++6")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS
+        "libsdl2-2.0-0 (>= 2.0.14), libpng16-16, zlib1g, libstdc++6, libwayland-client0")
 endif()
+# On Wayland the game hands the compositor its own buffers through the Wayland client library
+# (a dependency above); a Wayland window's title bar and close button are libdecor's plugin's,
+# and SDL's renderer, the fallback where neither buffers of ours nor a window surface work,
+# needs OpenGL through EGL.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1, libegl1, libgl1")

@@ -3,7 +3,8 @@
 // The view is written as it is drawn, palette indices with the 256 colours they had at the
 // present, so that the file is the game's own picture at its own size. The window is written as
 // the window shows it, scaled and with any bars. Files go into the Pictures directory of the
-// desktop (the one xdg-user-dir PICTURES names) or, without one, where the game was started.
+// desktop (the one xdg-user-dir PICTURES names) or, without one, into a folder of the user's
+// data directory: an installed game runs in its data directory, which is not writable.
 #include "platform/sdl/sdl_backend.h"
 
 #include "platform/core/picture.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-std::string fallback_dir = ".";
+std::string last_failure;
 
 bool is_directory(const std::string& path)
 {
@@ -78,6 +79,29 @@ std::string pictures_from_user_dirs(const std::string& home)
     return found;
 }
 
+// Makes dir and its parents, as mkdir -p does; false with errno set.
+bool make_directories(const std::string& dir)
+{
+    for (size_t at = 1; at <= dir.size(); ++at) {
+        if (at < dir.size() && dir[at] != '/')
+            continue;
+        std::string part = dir.substr(0, at);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+    }
+    if (is_directory(dir))
+        return true;
+    errno = ENOTDIR;
+    return false;
+}
+
+// Names the failure on standard error and keeps it for the window's note.
+void failed(const std::string& text)
+{
+    last_failure = text;
+    std::fprintf(stderr, "skyrake: %s\n", text.c_str());
+}
+
 // A new file in dir named by the local time: skyrake-YYYYMMDD-HHMMSS<suffix>.png, or with -2,
 // -3, ... before the suffix when that is taken. Gives the open file and its path.
 std::FILE* create_new_file(const std::string& dir, const char* suffix, std::string* path)
@@ -101,9 +125,24 @@ std::FILE* create_new_file(const std::string& dir, const char* suffix, std::stri
         if (errno != EEXIST)
             break;
     }
-    std::fprintf(stderr, "skyrake: cannot write a screenshot into %s: %s\n", dir.c_str(),
-                 std::strerror(errno));
+    failed("cannot write a screenshot into " + dir + ": " + std::strerror(errno));
     return nullptr;
+}
+
+// A new file in screenshot_dir(), whose fallback is made when it is missing; null after naming
+// the failure.
+std::FILE* create_screenshot_file(const char* suffix, std::string* path)
+{
+    std::string dir = screenshot_dir();
+    if (dir.empty()) {
+        failed("no directory for screenshots: no Pictures directory and no home");
+        return nullptr;
+    }
+    if (dir == screenshot_fallback_dir() && !make_directories(dir)) {
+        failed("cannot make " + dir + " for screenshots: " + std::strerror(errno));
+        return nullptr;
+    }
+    return create_new_file(dir, suffix, path);
 }
 
 // Closes a new picture's file; gives its path, or "" (and no file) when it was not written
@@ -115,11 +154,11 @@ std::string finish_file(std::FILE* file, const std::string& path, bool written, 
         why = std::strerror(errno);
     }
     if (!written) {
-        std::fprintf(stderr, "skyrake: cannot write the screenshot %s: %s\n", path.c_str(),
-                     why != nullptr ? why : "write error");
+        failed("cannot write the screenshot " + path + ": " + (why != nullptr ? why : "write error"));
         std::remove(path.c_str());
         return "";
     }
+    last_failure.clear();
     return path;
 }
 
@@ -128,7 +167,7 @@ std::string write_png(png_image& image, const void* pixels, int32_t row_stride,
                       const char* suffix)
 {
     std::string path;
-    std::FILE* file = create_new_file(screenshot_dir(), suffix, &path);
+    std::FILE* file = create_screenshot_file(suffix, &path);
     if (file == nullptr)
         return "";
     bool written = png_image_write_to_stdio(&image, file, 0, pixels, row_stride, nullptr) != 0;
@@ -149,15 +188,27 @@ std::string pictures_dir()
     return "";
 }
 
-void set_screenshot_fallback_dir(const std::string& dir)
+std::string screenshot_fallback_dir()
 {
-    fallback_dir = dir.empty() ? "." : dir;
+    std::string data = env("XDG_DATA_HOME");
+    if (data.empty() || data[0] != '/') {
+        std::string home = env("HOME");
+        if (home.empty() || home[0] != '/')
+            return "";
+        data = home + "/.local/share";
+    }
+    return data + "/skyrake/screenshots";
 }
 
 std::string screenshot_dir()
 {
     std::string dir = pictures_dir();
-    return dir.empty() ? fallback_dir : dir;
+    return dir.empty() ? screenshot_fallback_dir() : dir;
+}
+
+std::string screenshot_failure()
+{
+    return last_failure;
 }
 
 std::string save_view_screenshot(const PresentFrame& frame)
@@ -165,7 +216,7 @@ std::string save_view_screenshot(const PresentFrame& frame)
     if (frame.indices == nullptr || frame.width <= 0 || frame.height <= 0)
         return "";
     std::string path;
-    std::FILE* file = create_new_file(screenshot_dir(), "", &path);
+    std::FILE* file = create_screenshot_file("", &path);
     if (file == nullptr)
         return "";
     const char* why = nullptr;
@@ -181,8 +232,7 @@ std::string save_window_screenshot(SDL_Surface* surface)
     if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
                           surface->pitch, SDL_PIXELFORMAT_RGB24, rgb.data(), surface->w * 3) !=
         0) {
-        std::fprintf(stderr, "skyrake: cannot read the window for a screenshot: %s\n",
-                     SDL_GetError());
+        failed(std::string("cannot read the window for a screenshot: ") + SDL_GetError());
         return "";
     }
     png_image image{};
