@@ -17,17 +17,17 @@ any key takes the ship back.
 A faithful port of a 16-bit Windows game, with game data drawn in code.
 The package also holds skyrake-run, which plays the game without a display
 on a virtual clock, for checking scripted or recorded games.")
-# dpkg-shlibdeps reads the libraries the programs link (SDL2, libpng and the C++ runtime) and
-# writes the versions they need; without it the two that matter are named by hand.
+# dpkg-shlibdeps reads the libraries the programs link (SDL2, libpng, the Wayland client library
+# and the C++ runtime) and writes the versions they need; without it the ones that matter are
+# named by hand. SDL 2.26 makes every Wayland window an EGL one, loading EGL and OpenGL as it
+# runs, which no library's dependencies name: the package does.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl1, libgl1")
 find_program(SKYRAKE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(SKYRAKE_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS
-        "libsdl2-2.0-0 (>= 2.0.14), libpng16-16, zlib1g, libstdc++6, libwayland-client0")
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libsdl2-2.0-0 (>= 2.0.14), libpng16-16, zlib1g, "
+                                              "libstdc++6, libwayland-client0")
 endif()
-# On Wayland the game hands the compositor its own buffers through the Wayland client library
-# (a dependency above); a Wayland window's title bar and close button are libdecor's plugin's,
-# and SDL's renderer, the fallback where neither buffers of ours nor a window surface work,
-# needs OpenGL through EGL.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1, libegl1, libgl1")
+# A Wayland window's title bar and close button are libdecor's plugin's.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")

@@ -9,7 +9,9 @@
 // of the window's size; buffers of our own cost 3.5 %. So on Wayland the back end makes buffers
 // in shared memory (wl_shm), draws the picture into them as into any window surface, and
 // attaches them to the surface SDL made for the window. SDL keeps doing all the rest: the
-// toplevel and its decorations, sizes, fullscreen and input.
+// toplevel and its decorations, sizes, fullscreen and input. (SDL 2.26 still makes every
+// Wayland window an EGL one, so EGL and OpenGL must be installed and are loaded, but nothing is
+// drawn with them.)
 //
 // Our objects live on an event queue of our own, so SDL's reading of the connection never
 // dispatches them; buffers the compositor has let go of are picked up at the next present.
