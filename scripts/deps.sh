@@ -9,7 +9,7 @@ need=(g++ make cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev li
 if [ "$profile" = test ]; then
   need+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
          xvfb xauth xdotool x11-utils wmctrl imagemagick netpbm
-         desktop-file-utils appstream dpkg-dev file
+         desktop-file-utils appstream dpkg-dev file lintian
          # the Wayland check: weston on Xvfb, libdecor's title bars, OpenGL by EGL for SDL's
          # renderer (Mesa's software rasteriser where there is no GPU)
          weston libdecor-0-plugin-1-cairo libegl1 libgl1 libegl-mesa0 libgl1-mesa-dri)

@@ -476,9 +476,10 @@ int16_t kit_pcx_display(const char* file_name, int16_t flags)
 
     PcxTarget target{s->pixels.get(), s->width, s->width, s->height, pos_x, pos_y};
     PcxInfo info;
-    PcxStatus status = pcx_decode(bytes.data(), bytes.size(), &target, &info);
-    if (status != PcxStatus::ok && status != PcxStatus::short_data)
+    if (pcx_decode(bytes.data(), bytes.size(), &target, &info) == PcxStatus::bad_header)
         return -1;                                      // not a picture of ours: nothing changed
+    if (!info.has_palette)
+        return 0;                                       // its pixels show in the colours in force
 
     // Entries 10 to 245 only; the static colours never change. They go into the palette in
     // the device context and the one the surface shows, if that is another.
