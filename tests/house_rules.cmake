@@ -6,6 +6,7 @@
 #   platform/headless): they reach the platform through platform.h, backend.h and the core.
 #   The platform includes nothing of the game, the front end or the tools: what it is given
 #   comes through platform.h and backend.h.
+#   files/ lies below everything: it includes nothing of the project but itself, and no SDL.
 set(problems "")
 set(game_dirs app display level sprites actors support)
 set(game_globs "")
@@ -14,7 +15,7 @@ foreach(d IN LISTS game_dirs)
 endforeach()
 
 file(GLOB_RECURSE sources RELATIVE "${ROOT}" ${game_globs} "${ROOT}/frontend/*"
-     "${ROOT}/platform/*" "${ROOT}/tools/*")
+     "${ROOT}/platform/*" "${ROOT}/tools/*" "${ROOT}/files/*")
 list(FILTER sources INCLUDE REGEX "\\.cpp$")
 foreach(f IN LISTS sources)
     file(STRINGS "${ROOT}/${f}" hits REGEX "^[ \t]*extern[ \t]")
@@ -45,6 +46,16 @@ foreach(f IN LISTS platform)
     file(STRINGS "${ROOT}/${f}" hits REGEX "#include[ \t]*\"${not_platform}")
     foreach(h IN LISTS hits)
         string(APPEND problems "${f}: the platform includes what lies above it: ${h}\n")
+    endforeach()
+endforeach()
+
+file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/files/*")
+foreach(f IN LISTS files)
+    file(STRINGS "${ROOT}/${f}" hits REGEX "#include[ \t]*[<\"](SDL|[a-z_]+/)")
+    foreach(h IN LISTS hits)
+        if(NOT h MATCHES "\"files/" AND NOT h MATCHES "<sys/")
+            string(APPEND problems "${f}: files/ includes what lies above it: ${h}\n")
+        endif()
     endforeach()
 endforeach()
 
