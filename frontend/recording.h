@@ -28,6 +28,7 @@ struct Recording {
     KeyScript keys;
     bool ended = false;             // the end line was there: the game closed normally
     int64_t ticks = 0;              // the end line's count, else the last key line's tick
+    int64_t cut_line = 0;           // a last line cut short (no line break), left out; 0: none
 };
 
 // --- public routines --------------------------------------------------------------------------
@@ -44,7 +45,8 @@ std::string recording_header(int16_t seed, uint16_t frame_rate, int16_t pose_div
 std::string recording_key_line(int64_t tick, uint8_t keys);
 std::string recording_end_line(int64_t ticks);
 
-// Reads a recording. On a damaged one, false and error "line L: what is wrong".
+// Reads a recording. On a damaged one, false and error "line L: what is wrong". A last line
+// without its line break is left out (cut_line says which): it was cut short as it was written.
 bool parse_recording(std::string_view text, Recording& recording, std::string& error);
 // Reads it from a file; error "recording FILE: ..." or "recording FILE, line L: ...".
 bool read_recording(const std::string& path, Recording& recording, std::string& error);

@@ -1,6 +1,7 @@
 // run_options.cpp -- the headless runner's command line
 #include "frontend/run_options.h"
 
+#include "files/shown.h"
 #include "frontend/text.h"
 
 #include <cstdint>

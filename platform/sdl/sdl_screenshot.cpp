@@ -6,6 +6,9 @@
 // desktop (the one xdg-user-dir PICTURES names) or, without one, where the game was started.
 #include "platform/sdl/sdl_backend.h"
 
+#include "files/files.h"
+#include "files/shown.h"
+
 #include <SDL.h>
 #include <png.h>
 
@@ -17,15 +20,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <fstream>
+#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 std::string fallback_dir = ".";
+
+// The desktop's user-dirs.dirs is a few lines; a file larger than this is none of its kind.
+constexpr size_t MAX_USER_DIRS_BYTES = 65536;
 
 bool is_directory(const std::string& path)
 {
@@ -49,7 +53,13 @@ std::string pictures_from_user_dirs(const std::string& home)
         config = home.empty() ? "" : home + "/.config";
     if (config.empty())
         return "";
-    std::ifstream in(config + "/user-dirs.dirs");
+    // Without waiting, a regular file only, and no more than such a file holds: anything else
+    // in its place is passed over.
+    std::string text;
+    if (read_input_text((config + "/user-dirs.dirs").c_str(), MAX_USER_DIRS_BYTES, &text).fault !=
+        ReadFault::none)
+        return "";
+    std::istringstream in(text);
     std::string line;
     const std::string key = "XDG_PICTURES_DIR=";
     std::string found;
@@ -76,55 +86,62 @@ std::string pictures_from_user_dirs(const std::string& home)
     return found;
 }
 
-// A new file in dir named by the local time: skyrake-YYYYMMDD-HHMMSS<suffix>.png, or with -2,
-// -3, ... before the suffix when that is taken. Gives the open file and its path.
-std::FILE* create_new_file(const std::string& dir, const char* suffix, std::string* path)
+// The picture's bytes into a new file in dir named by the local time:
+// skyrake-YYYYMMDD-HHMMSS<suffix>.png, or with -2, -3, ... before the suffix when that is taken;
+// never over a file. They go to a temporary file first, which takes the name only when all of
+// it is written. Gives the path, or "" after a line on standard error.
+std::string save_new_file(const std::string& dir, const char* suffix,
+                          const std::vector<uint8_t>& bytes)
 {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    for (int n = 1; n < 1000; ++n) {
-        std::string name = "skyrake-" + std::string(stamp) +
-                           (n > 1 ? "-" + std::to_string(n) : "") + suffix + ".png";
-        *path = dir + "/" + name;
-        int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            std::FILE* file = fdopen(fd, "wb");
-            if (file == nullptr)
-                close(fd);
-            return file;
+    const std::string first = dir + "/skyrake-" + stamp + suffix + ".png";
+    OutputFile out;
+    bool named = false;
+    std::string path;
+    if (output_open(&out, first) && output_write(&out, bytes.data(), bytes.size())) {
+        for (int n = 1; n < 1000 && !named; ++n) {
+            path = dir + "/skyrake-" + stamp + (n > 1 ? "-" + std::to_string(n) : "") + suffix +
+                   ".png";
+            named = output_close_as_new(&out, path);
+            if (!named && out.error_number != EEXIST)
+                break;
         }
-        if (errno != EEXIST)
-            break;
     }
-    std::fprintf(stderr, "skyrake: cannot write a screenshot into %s: %s\n", dir.c_str(),
-                 std::strerror(errno));
-    return nullptr;
+    if (named)
+        return path;
+    std::fprintf(stderr, "skyrake: cannot write a screenshot into %s: %s\n",
+                 printable(dir).c_str(), output_error_text(out).c_str());
+    output_abandon(&out);
+    ++failed_outputs;
+    return "";
 }
 
 // Writes image with its pixels (and colour map) into a new file; gives the path or "".
 std::string write_png(png_image& image, const void* pixels, int32_t row_stride,
                       const void* colour_map, const char* suffix)
 {
-    std::string path;
-    std::FILE* file = create_new_file(screenshot_dir(), suffix, &path);
-    if (file == nullptr)
+    png_alloc_size_t size = 0;
+    std::vector<uint8_t> bytes;
+    bool encoded =
+        png_image_write_to_memory(&image, nullptr, &size, 0, pixels, row_stride, colour_map) != 0;
+    if (encoded) {
+        bytes.resize(size);
+        encoded = png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, row_stride,
+                                            colour_map) != 0;
+        bytes.resize(size);
+    }
+    if (!encoded) {
+        std::fprintf(stderr, "skyrake: cannot make a screenshot: %s\n", image.message);
+        png_image_free(&image);
+        ++failed_outputs;
         return "";
-    bool written = png_image_write_to_stdio(&image, file, 0, pixels, row_stride, colour_map) != 0;
-    const char* why = written ? nullptr : image.message;
+    }
     png_image_free(&image);
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        why = std::strerror(errno);
-    }
-    if (!written) {
-        std::fprintf(stderr, "skyrake: cannot write the screenshot %s: %s\n", path.c_str(), why);
-        std::remove(path.c_str());
-        return "";
-    }
-    return path;
+    return save_new_file(screenshot_dir(), suffix, bytes);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 //   game as the key it is, so the game plays the same as with any other key pressed.
 // - The window's X11 class and Wayland app id are the desktop file's name, so that desktops
 //   show the game's icon for it (backend_start sets them before SDL starts).
+#include "files/shown.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
@@ -315,7 +316,7 @@ void take_screenshots(const PresentFrame& frame, bool drawn)
         want_view_shot = false;
         std::string path = save_view_screenshot(frame);
         if (!path.empty())
-            std::printf("%s\n", path.c_str());
+            std::printf("%s\n", printable(path).c_str());
     }
     if (want_window_shot) {
         want_window_shot = false;
@@ -325,7 +326,7 @@ void take_screenshots(const PresentFrame& frame, bool drawn)
         else
             std::fprintf(stderr, "skyrake: no screenshot of the window: nothing is shown\n");
         if (!path.empty())
-            std::printf("%s\n", path.c_str());
+            std::printf("%s\n", printable(path).c_str());
     }
     std::fflush(stdout);
 }
