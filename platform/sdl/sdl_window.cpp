@@ -618,6 +618,8 @@ void backend_tick_wait(int16_t n)
 void backend_message_box(const char* text, const char* caption, UINT type)
 {
     Uint32 kind = (type & MB_ICONSTOP) != 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    // The box is the game's last word: Ctrl+C or a SIGTERM while it is shown ends the game.
+    sdl_end_on_signals();
     if (SDL_ShowSimpleMessageBox(kind, caption, text, window) == 0)
         return;
     // No display to show it on: standard error instead, as the headless runs do.
