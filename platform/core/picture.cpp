@@ -23,26 +23,22 @@ void append_bytes(png_structp png, png_bytep data, png_size_t size)
 
 void no_flush(png_structp) {}
 
-// The whole picture, into a FILE* or into memory: into_file null means bytes.
-bool write_png(std::FILE* into_file, std::vector<uint8_t>* bytes, const PresentFrame& frame,
-               const char** why)
+} // namespace
+
+bool core_encode_indexed_png(const PresentFrame& frame, std::vector<uint8_t>* bytes)
 {
+    bytes->clear();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
         png_destroy_write_struct(&png, &info);
-        *why = "out of memory";
         return false;
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        *why = nullptr;                  // the write failed: the caller knows which file
         return false;
     }
-    if (into_file != nullptr)
-        png_init_io(png, into_file);
-    else
-        png_set_write_fn(png, bytes, append_bytes, no_flush);
+    png_set_write_fn(png, bytes, append_bytes, no_flush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
                  static_cast<png_uint_32>(frame.height), 8, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -56,20 +52,6 @@ bool write_png(std::FILE* into_file, std::vector<uint8_t>* bytes, const PresentF
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
-}
-
-} // namespace
-
-bool core_write_indexed_png(std::FILE* file, const PresentFrame& frame, const char** why)
-{
-    return write_png(file, nullptr, frame, why);
-}
-
-bool core_encode_indexed_png(const PresentFrame& frame, std::vector<uint8_t>* bytes)
-{
-    bytes->clear();
-    const char* why = nullptr;
-    return write_png(nullptr, bytes, frame, &why);
 }
 
 bool core_write_indexed_png_file(const PresentFrame& frame, const char* path)

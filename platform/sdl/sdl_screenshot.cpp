@@ -8,6 +8,7 @@
 
 #include "files/files.h"
 #include "files/shown.h"
+#include "platform/core/picture.h"
 
 #include <SDL.h>
 #include <png.h>
@@ -120,18 +121,18 @@ std::string save_new_file(const std::string& dir, const char* suffix,
     return "";
 }
 
-// Writes image with its pixels (and colour map) into a new file; gives the path or "".
+// Writes image with its pixels into a new file; gives the path or "".
 std::string write_png(png_image& image, const void* pixels, int32_t row_stride,
-                      const void* colour_map, const char* suffix)
+                      const char* suffix)
 {
     png_alloc_size_t size = 0;
     std::vector<uint8_t> bytes;
     bool encoded =
-        png_image_write_to_memory(&image, nullptr, &size, 0, pixels, row_stride, colour_map) != 0;
+        png_image_write_to_memory(&image, nullptr, &size, 0, pixels, row_stride, nullptr) != 0;
     if (encoded) {
         bytes.resize(size);
         encoded = png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, row_stride,
-                                            colour_map) != 0;
+                                            nullptr) != 0;
         bytes.resize(size);
     }
     if (!encoded) {
@@ -171,19 +172,13 @@ std::string save_view_screenshot(const PresentFrame& frame)
 {
     if (frame.indices == nullptr || frame.width <= 0 || frame.height <= 0)
         return "";
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(frame.width);
-    image.height = static_cast<png_uint_32>(frame.height);
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = 256;
-    uint8_t colour_map[256 * 3];
-    for (int i = 0; i < 256; ++i) {
-        colour_map[i * 3] = frame.colours[i].red;
-        colour_map[i * 3 + 1] = frame.colours[i].green;
-        colour_map[i * 3 + 2] = frame.colours[i].blue;
+    std::vector<uint8_t> bytes;
+    if (!core_encode_indexed_png(frame, &bytes)) {
+        std::fprintf(stderr, "skyrake: cannot make a screenshot: out of memory\n");
+        ++failed_outputs;
+        return "";
     }
-    return write_png(image, frame.indices, frame.stride, colour_map, "");
+    return save_new_file(screenshot_dir(), "", bytes);
 }
 
 std::string save_window_screenshot(SDL_Surface* surface)
@@ -203,5 +198,5 @@ std::string save_window_screenshot(SDL_Surface* surface)
     image.width = static_cast<png_uint_32>(surface->w);
     image.height = static_cast<png_uint_32>(surface->h);
     image.format = PNG_FORMAT_RGB;
-    return write_png(image, rgb.data(), surface->w * 3, nullptr, "-window");
+    return write_png(image, rgb.data(), surface->w * 3, "-window");
 }
