@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +50,11 @@ std::string from_start(const std::string& start, const std::string& path)
 
 int main(int argc, char** argv)
 {
+#ifdef SIGXFSZ
+    // A file grown past the process's size limit is a failed write, reported as any other,
+    // not the end of the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     GameOptions options;
     std::string error;
     if (!parse_command_line(argc, argv, &options, &error)) {
@@ -79,11 +85,10 @@ int main(int argc, char** argv)
     const std::string data = options.data_dir.empty() ? std::string(".") : options.data_dir;
     for (const char* name : {"SR.LEV", "SR.BMP", "SR.PCX", "SR1.PCX"})
         inputs.push_back({"the data file", data + "/" + name});
+    if (!conf.empty())
+        outputs.push_back({"the settings file", conf});
     if (!record.empty())
         outputs.push_back({"--record", record});
-    if (!conf.empty()) {
-        outputs.push_back({"the settings file", conf});
-    }
     const std::string clash = same_file_clash(inputs, outputs);
     if (!clash.empty()) {
         std::fprintf(stderr, "skyrake: %s\n", clash.c_str());

@@ -7,7 +7,7 @@ profile=${1:-test}
 need=(g++ make cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev)
 if [ "$profile" = test ]; then
   need+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-         xvfb xauth xdotool x11-utils wmctrl imagemagick netpbm
+         xvfb xauth xdotool x11-utils xfonts-base wmctrl imagemagick netpbm
          desktop-file-utils appstream dpkg-dev file)
 fi
 missing=()

@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +73,11 @@ void report_missing_snaps()
 
 int main(int argc, char** argv)
 {
+#ifdef SIGXFSZ
+    // A file grown past the process's size limit is a failed write, reported as any other,
+    // not the end of the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     RunOptions options;
     options.data_dir = SKYRAKE_DEFAULT_DATA;
