@@ -221,7 +221,10 @@ const char* usage_text()
            "\n"
            "The window's size, fullscreen and scaling are kept in\n"
            "$XDG_CONFIG_HOME/skyrake/window.conf (~/.config/skyrake/window.conf); options\n"
-           "win over it. Exit status: 0 when the window is closed, 2 for a bad command line.\n";
+           "win over it. Exit status: 0 when the window is closed, 1 after a fatal error or\n"
+           "without a display, 2 for a bad command line (an output that is one of the game's\n"
+           "files among them), 3 when the game closed but its recording or a screenshot could\n"
+           "not be written whole.\n";
 }
 
 WindowLook apply_options(WindowLook look, const GameOptions& options)
