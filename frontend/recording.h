@@ -5,6 +5,10 @@
 //   T name...                  (whenever the set of keys down changes; "T none" when none)
 //   # end T                    (the ticks the game ran, once it has closed)
 //
+// While the game runs, the recorder keeps the comment "# game in progress" after the last line
+// (the room of the end line, frontend/session.cpp). A last line without its line break was cut
+// short as it was written and is never read.
+//
 // S is rng_state as seeded, R and D what the intro measured. Being a keys script, it also plays
 // with skyrake-run --keys (which reads only the key lines).
 #pragma once
