@@ -1,6 +1,9 @@
 // options.cpp -- the real game's command line and its window.conf
 #include "frontend/options.h"
 
+#include "files/files.h"
+#include "files/shown.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -8,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -38,20 +40,28 @@ std::string env(const char* name)
 }
 
 // Makes dir and its parents, as mkdir -p does.
-bool make_directories(const std::string& dir)
+bool make_directories(const std::string& dir, int* error_number)
 {
     for (size_t at = 1; at <= dir.size(); ++at) {
         if (at < dir.size() && dir[at] != '/')
             continue;
         std::string part = dir.substr(0, at);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+            *error_number = errno;
             return false;
+        }
     }
     return true;
 }
 
 // Files larger than this are no settings file of ours.
-constexpr std::streamsize MAX_CONF_BYTES = 4096;
+constexpr size_t MAX_CONF_BYTES = 4096;
+
+// A word of the command line or the settings file as a message shows it.
+std::string shown(const std::string& word)
+{
+    return shown_text(word, 40);
+}
 
 } // namespace
 
@@ -121,7 +131,7 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* options,
         };
         auto no_value = [&]() {
             if (has_value)
-                *error = name + " takes no value";
+                *error = name + " takes no value";   // one of our own names
             return !has_value;
         };
 
@@ -150,7 +160,7 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* options,
                 return false;
             }
             if (!parse_window_size(value, &o.width, &o.height)) {
-                *error = "--window: '" + value + "' is not a size WxH from 1x1 to " +
+                *error = "--window: " + shown(value) + " is not a size WxH from 1x1 to " +
                          std::to_string(MAX_WINDOW_SIDE) + "x" + std::to_string(MAX_WINDOW_SIDE);
                 return false;
             }
@@ -168,10 +178,10 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* options,
             }
             (name == "--record" ? o.record_path : o.play_path) = value;
         } else if (word.size() > 1 && word[0] == '-') {
-            *error = "unknown option '" + name + "'";
+            *error = "unknown option " + shown(name);
             return false;
         } else {
-            *error = "unexpected argument '" + word + "'";
+            *error = "unexpected argument " + shown(word);
             return false;
         }
     }
@@ -226,7 +236,8 @@ const char* usage_text()
         t += "\n"
              "Exit status: 0 when the window is closed; 1 when no display can be opened or\n"
              "the game ends with a fatal error (a missing or damaged data file, say); 2 for a\n"
-             "bad command line.\n";
+             "bad command line (an output that is one of the game's files among them); 3 when\n"
+             "the game closed but its recording or a screenshot could not be written whole.\n";
         return t;
     }();
     return text.c_str();
@@ -314,7 +325,7 @@ bool parse_window_conf(const std::string& text, WindowLook* look, std::string* e
         } else if (key == "scale")
             good = scale_mode_from_name(value, &read.scale);
         else {
-            *error = where + "unknown key '" + key + "'";
+            *error = where + "unknown key " + shown(key);
             return false;
         }
         if (!good) {
@@ -351,27 +362,25 @@ void load_window_conf(const std::string& path, WindowLook* look, KeyBindings* ke
 {
     if (path.empty())
         return;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (errno != ENOENT)
-            std::fprintf(stderr, "skyrake: warning: cannot read %s: %s; it is passed over\n",
-                         path.c_str(), std::strerror(errno));
+    // Without waiting, a regular file only, and no more than a settings file holds.
+    std::string text;
+    const InputRead read = read_input_text(path.c_str(), MAX_CONF_BYTES, &text);
+    const std::string name = printable(path);
+    if (read.fault == ReadFault::missing)
         return;
-    }
-    std::string text(static_cast<size_t>(MAX_CONF_BYTES) + 1, '\0');
-    in.read(text.data(), MAX_CONF_BYTES + 1);
-    text.resize(static_cast<size_t>(in.gcount()));
     std::string error;
-    if (in.bad())
-        error = "cannot be read";
-    else if (text.size() > static_cast<size_t>(MAX_CONF_BYTES))
+    if (read.fault == ReadFault::too_large)
         error = "too long";
-    else if (text.find('\0') != std::string::npos)
+    else if (read.fault != ReadFault::none) {
+        std::fprintf(stderr, "skyrake: warning: %s %s; it is passed over\n", name.c_str(),
+                     read_fault_text(read, MAX_CONF_BYTES).c_str());
+        return;
+    } else if (text.find('\0') != std::string::npos)
         error = "not text";
     if (error.empty() && parse_window_conf(text, look, &error, keys))
         return;
     std::fprintf(stderr, "skyrake: warning: %s is damaged (%s); it is passed over\n",
-                 path.c_str(), error.c_str());
+                 name.c_str(), error.c_str());
 }
 
 bool save_window_conf(const std::string& path, const WindowLook& look, const KeyBindings& keys)
@@ -380,21 +389,13 @@ bool save_window_conf(const std::string& path, const WindowLook& look, const Key
         return false;
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
-    std::string temporary = path + ".new";
-    bool saved = false;
-    if (make_directories(dir)) {
-        std::FILE* file = std::fopen(temporary.c_str(), "w");
-        if (file != nullptr) {
-            std::string text = format_window_conf(look, keys);
-            bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-            saved = std::fclose(file) == 0 && written &&
-                    std::rename(temporary.c_str(), path.c_str()) == 0;
-        }
-    }
-    if (!saved) {
+    // Whole or not at all: a temporary file beside it, renamed over it.
+    int error_number = 0;
+    const std::string text = format_window_conf(look, keys);
+    bool saved = make_directories(dir, &error_number) &&
+                 output_save(path, text.data(), text.size(), &error_number);
+    if (!saved)
         std::fprintf(stderr, "skyrake: warning: cannot save the window's settings in %s: %s\n",
-                     path.c_str(), std::strerror(errno));
-        std::remove(temporary.c_str());
-    }
+                     printable(path).c_str(), std::strerror(error_number));
     return saved;
 }

@@ -8,7 +8,7 @@ profile=${1:-test}
 need=(g++ make cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev libwayland-dev)
 if [ "$profile" = test ]; then
   need+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-         xvfb xauth xdotool x11-utils wmctrl imagemagick netpbm
+         xvfb xauth xdotool x11-utils xfonts-base wmctrl imagemagick netpbm
          desktop-file-utils appstream dpkg-dev file lintian
          # the Wayland check: weston on Xvfb, libdecor's title bars, OpenGL by EGL for SDL's
          # renderer (Mesa's software rasteriser where there is no GPU)

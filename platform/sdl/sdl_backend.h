@@ -263,6 +263,14 @@ std::string save_window_screenshot(SDL_Surface* surface);
 std::string screenshot_failure();
 
 // ---------------------------------------------------------------------------------------------
+// The end
+
+// From now on SIGINT and SIGTERM end the process at once with status 1, the status of a fatal
+// error (SDL's own handlers only queue a quit that nothing reads while a message box is shown),
+// and the box goes with it: SDL shows it from a child process, which dies with the game.
+void sdl_end_on_signals();
+
+// ---------------------------------------------------------------------------------------------
 // Pacing
 
 constexpr int32_t PRESENTS_PER_SECOND = 60;

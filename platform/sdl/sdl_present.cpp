@@ -23,6 +23,8 @@
 #include "platform/backend.h"
 #include "platform/sdl/sdl_backend.h"
 
+#include "files/shown.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -282,10 +284,10 @@ void take_screenshots(const PresentFrame& frame, const PixelTarget* drawn)
 {
     auto tell = [](const std::string& path) {
         if (path.empty()) {
-            sdl_show_note("Screenshot failed: " + screenshot_failure());
+            sdl_show_note("Screenshot failed: " + printable(screenshot_failure()));
             return;
         }
-        std::printf("%s\n", path.c_str());
+        std::printf("%s\n", printable(path).c_str());
         std::fflush(stdout);
         std::string shown = path;
         const char* home = std::getenv("HOME");
@@ -293,7 +295,7 @@ void take_screenshots(const PresentFrame& frame, const PixelTarget* drawn)
         if (home_length > 1 && shown.compare(0, home_length, home) == 0 &&
             shown.size() > home_length && shown[home_length] == '/')
             shown = "~" + shown.substr(home_length);
-        sdl_show_note("Screenshot saved: " + shown);
+        sdl_show_note("Screenshot saved: " + printable(shown));
     };
     if (want_view_shot) {
         want_view_shot = false;

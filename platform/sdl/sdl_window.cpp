@@ -18,6 +18,7 @@
 // - The window's X11 class and Wayland app id are the desktop file's name, so that desktops
 //   show the game's icon for it (backend_start sets them before SDL starts); the window's own
 //   icon is the same picture.
+#include "files/shown.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
@@ -531,6 +532,8 @@ void backend_tick_wait(int16_t n)
 void backend_message_box(const char* text, const char* caption, UINT type)
 {
     Uint32 kind = (type & MB_ICONSTOP) != 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    // The box is the game's last word: Ctrl+C or a SIGTERM while it is shown ends the game.
+    sdl_end_on_signals();
     if (SDL_ShowSimpleMessageBox(kind, caption, text, window) == 0)
         return;
     // No display to show it on: standard error instead, as the headless runs do.
