@@ -43,6 +43,7 @@ SDL_Window* window = nullptr;
 WindowLook look;                     // how the window looks (or is to look when it opens)
 bool look_given = false;             // sdl_set_window_look was called: its size counts
 SDL_Surface* icon = nullptr;         // the window's icon, RGBA
+std::string open_failure;            // why the last window could not be opened, for the box
 
 // What the game was last told about the window, so that SDL's overlapping events (a resize
 // comes as both "resized" and "size changed") make one message each.
@@ -431,6 +432,7 @@ bool backend_create_window(const char* title, int16_t client_width, int16_t clie
     std::string why;
     if (!present_open(window, &why)) {
         std::fprintf(stderr, "skyrake: %s\n", why.c_str());
+        open_failure = why;
         SDL_DestroyWindow(window);
         window = nullptr;
         return false;
@@ -443,6 +445,7 @@ bool backend_create_window(const char* title, int16_t client_width, int16_t clie
     told_kind = SIZE_RESTORED;
     heard_width = heard_height = 0;
     minimised = maximised = focused = close_posted = false;
+    open_failure.clear();
     return true;
 }
 
@@ -532,9 +535,14 @@ void backend_tick_wait(int16_t n)
 void backend_message_box(const char* text, const char* caption, UINT type)
 {
     Uint32 kind = (type & MB_ICONSTOP) != 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    // A window that could not be opened: the box says why as well, for a player who started the
+    // game from the desktop's menu and sees no standard error.
+    std::string shown = text;
+    if (!open_failure.empty() && window == nullptr)
+        shown += "\n\n(" + open_failure + ")";
     // The box is the game's last word: Ctrl+C or a SIGTERM while it is shown ends the game.
     sdl_end_on_signals();
-    if (SDL_ShowSimpleMessageBox(kind, caption, text, window) == 0)
+    if (SDL_ShowSimpleMessageBox(kind, caption, shown.c_str(), window) == 0)
         return;
     // No display to show it on: standard error instead, as the headless runs do.
     size_t length = std::strlen(text);

@@ -9,7 +9,7 @@
 # weston shows is weston's X window, so screenshots of it are what a player sees; weston-debug's
 # scene graph says where the game's window lies and what it is made of. Checks:
 #   - the game's window appears at the first window's size, with its app id, drawn from
-#     shared-memory buffers of the game's own;
+#     shared-memory buffers of the game's own (its memory map has them);
 #   - it shows the opening picture, then the level (LOOK judges them, as in the X checks);
 #   - keys reach the game: W and Space, pressed on weston's X window, reach the game as up and
 #     fire (the recording it writes says so), and F11 makes the window fullscreen at once;
@@ -58,7 +58,19 @@ mkdir -p "$shot_dir" || fail "cannot make $shot_dir"
 export HOME="$work/home"
 unset XDG_CONFIG_HOME XDG_PICTURES_DIR XDG_DATA_HOME WAYLAND_DISPLAY SDL_VIDEODRIVER
 mkdir -p "$HOME"
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/../e2e" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# In a sanitizer build the leak checker stays on; only what the system's libraries keep is passed
+# over. Mesa's EGL, which SDL loads for every Wayland window, keeps blocks that are reachable only
+# while it is loaded, and SDL unloads it as the game ends: in such a build the game is started
+# with Mesa loaded from the first (after the sanitizer's runtime, which must come first).
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/wayland_lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+preload=""
+asan_runtime=$(ldd "$game" | awk '/libasan/ { print $3; exit }')
+if [ -n "$asan_runtime" ]; then
+    preload="$asan_runtime"
+    for lib in /usr/lib/*/libEGL_mesa.so.0 /usr/lib/*/dri/swrast_dri.so; do
+        [ -f "$lib" ] && preload+=" $lib"
+    done
+fi
 
 # --- Xvfb and weston -----------------------------------------------------------------------------
 step="X server"
@@ -96,24 +108,28 @@ sleep 1                          # the desktop shell's background comes up
 
 x() { timeout 10 xdotool "$@"; }
 ms() { date +%s%3N; }
+# Puts the pointer at X,Y of weston's output. weston's X11 back end moves its own pointer by how
+# far the X pointer moved since it came into weston's window, so the X pointer leaves the window
+# first (it covers 1200 x 900 of the 1280 x 1024 screen) and comes in again right there.
+point_at() {
+    x mousemove 1270 1014 && sleep 0.1 && x mousemove --window "$output" "$1" "$2" && sleep 0.1 ||
+        fail "xdotool could not move the pointer"
+}
 
 # The scene graph's block of the game's window: its position line and what it is made of.
 scene() { WAYLAND_DISPLAY="$socket" timeout 5 weston-debug scene-graph 2>/dev/null; }
-# Waits for the game's toplevel; sets win_x win_y win_w win_h, app_id, and buffer: its buffer's
-# kind as the scene graph names it ("[buffer not available]" while weston holds no reference
-# to one, as between repaints).
+# Waits for the game's toplevel; sets win_x win_y win_w win_h and app_id.
 find_window() {
     local graph block
     for _ in $(seq 100); do
         alive
         graph=$(scene)
-        block=$(awk "/top-level window 'Skyrake!'/ { on = 1 } on && /^\t\tposition:/ { print } \
-                     on && /buffer/ { print; exit }" <<<"$graph")
+        block=$(awk "/top-level window 'Skyrake!'/ { on = 1 } on && /position:/ { print; exit }" \
+                <<<"$graph")
         if grep -q position <<<"$block"; then
             read -r win_x win_y x2 y2 < <(sed -n 's/.*position: (\(-\{0,1\}[0-9]*\), \(-\{0,1\}[0-9]*\)) -> (\([0-9]*\), \([0-9]*\)).*/\1 \2 \3 \4/p' <<<"$block")
             win_w=$((x2 - win_x)) win_h=$((y2 - win_y))
             app_id=$(sed -n "s/.*top-level window 'Skyrake!' of \([^,)]*\).*/\1/p" <<<"$graph" | head -n1)
-            buffer=$(grep -v position <<<"$block" | sed 's/^[[:space:]]*//')
             echo "$graph" >"$shot_dir/scene-$1.txt"
             return 0
         fi
@@ -144,7 +160,8 @@ look() {
 start_game() {
     local name=$1
     shift
-    (cd "$data" && exec env -u DISPLAY WAYLAND_DISPLAY="$socket" "$game" "$@") \
+    (cd "$data" && exec env -u DISPLAY WAYLAND_DISPLAY="$socket" ${preload:+LD_PRELOAD="$preload"} \
+        "$game" "$@") \
         >"$shot_dir/$name.out" 2>"$shot_dir/$name.log" &
     game_pid=$!
 }
@@ -184,12 +201,10 @@ done
 [ "$seen" = 1 ] || fail "the window never showed the opening picture (best match $opening per mille)"
 
 step="the game's own buffers"
-for _ in $(seq 20); do
-    find_window buffers
-    [ "$buffer" = "SHM buffer" ] && break
-    sleep 0.05
-done
-[ "$buffer" = "SHM buffer" ] || fail "the window's picture is '$buffer', not the game's shared-memory buffers"
+# The buffers the game made for the picture (weston's scene graph names a window's buffer only
+# while it holds a reference to one, which is not always).
+grep -q 'memfd:skyrake-picture' "/proc/$game_pid/maps" ||
+    fail "the game made no shared-memory buffers of its own for the picture"
 
 step="level"
 seen=0
@@ -208,8 +223,7 @@ alive
 # --- keys ----------------------------------------------------------------------------------------
 step="keys"
 x windowfocus --sync "$output" || fail "cannot give weston's window the keyboard"
-x mousemove --window "$output" $((win_x + win_w / 2)) $((win_y + win_h / 2)) ||
-    fail "cannot move the pointer over the window"
+point_at $((win_x + win_w / 2)) $((win_y + win_h / 2))
 x keydown w && sleep 0.6 && x keyup w || fail "xdotool could not press W"
 sleep 0.3
 x keydown space && sleep 0.6 && x keyup space || fail "xdotool could not press Space"
@@ -246,9 +260,12 @@ done
 # --- the close button ----------------------------------------------------------------------------
 step="close button"
 # libdecor's title bar, 24 pixels above the window; its close button the last 24 at the right.
-sleep 0.5
-x mousemove --window "$output" $((win_x + win_w - 12)) $((win_y - 12)) click 1 ||
-    fail "xdotool could not click"
+# Back out of fullscreen, the title bar is drawn again first: a slow (sanitizer) build may take a
+# moment.
+sleep 1
+point_at $((win_x + win_w - 12)) $((win_y - 12))
+timeout 10 import -window "$output" "$shot_dir/before-close.png" 2>>"$shot_dir/import.log"
+x click 1 || fail "xdotool could not click"
 wait_end
 [ "$status" = 0 ] || fail "the game ended with status $status after its close button"
 
