@@ -289,7 +289,7 @@ bool parse_window_conf(const std::string& text, WindowLook* look, std::string* e
         std::string where = "line " + std::to_string(number) + ": ";
         if (line[0] == '[') {
             if (line != "[keys]") {
-                *error = where + "unknown section '" + line + "'";
+                *error = where + "unknown section " + shown(line);
                 return false;
             }
             in_keys = true;
@@ -313,7 +313,7 @@ bool parse_window_conf(const std::string& text, WindowLook* look, std::string* e
             read_keys.given[which] = true;
             read_keys.names[which] = value;
         } else if (in_keys || !game_key.empty()) {
-            *error = where + "unknown game key '" + key + "'";
+            *error = where + "unknown game key " + shown(key);
             return false;
         } else if (key == "width")
             good = parse_side(value, &read.width);

@@ -12,6 +12,8 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 
+#include "files/shown.h"
+
 #include <SDL_keyboard.h>
 
 #include <cstdint>
@@ -264,7 +266,7 @@ void sdl_set_key_bindings(const KeyBindings& bindings)
             std::fprintf(stderr,
                          "skyrake: warning: '%s' (key.%s in the settings) is not a key's name; "
                          "it is passed over\n",
-                         name.c_str(), GAME_KEY_WORDS[k]);
+                         printable(name).c_str(), GAME_KEY_WORDS[k]);
     }
     bindings_made = true;
 }

@@ -407,7 +407,7 @@ bool present_open(SDL_Window* new_window, std::string* why)
             std::fprintf(stderr,
                          "skyrake: warning: SKYRAKE_PRESENT=%s is none of wayland, surface, "
                          "renderer; it is passed over\n",
-                         asked);
+                         printable(asked).c_str());
     }
     std::string reasons;
     for (PresentWay w : {PresentWay::wayland, PresentWay::surface, PresentWay::renderer}) {
