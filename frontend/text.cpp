@@ -1,10 +1,12 @@
 // text.cpp -- the small text routines the keys script, the recording and the command line share
 #include "frontend/text.h"
 
+#include "files/files.h"
+#include "files/shown.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,32 +53,24 @@ bool parse_decimal(std::string_view text, size_t max_digits, int64_t lo, int64_t
     return true;
 }
 
-std::string shown_text(std::string_view text, size_t longest)
+std::string_view whole_lines(std::string_view text, int64_t* cut_line)
 {
-    std::string shown;
-    for (char c : text.substr(0, longest)) {
-        const auto byte = static_cast<unsigned char>(c);
-        shown += byte >= 0x20 && byte < 0x7F ? c : '?';
-    }
-    if (text.size() > longest)
-        shown += "...";
-    return "'" + shown + "'";
+    *cut_line = 0;
+    const size_t last_break = text.rfind('\n');
+    const size_t whole = last_break == std::string_view::npos ? 0 : last_break + 1;
+    if (words_of(text.substr(whole)).empty())
+        return text;
+    *cut_line = 1 + static_cast<int64_t>(std::count(text.begin(), text.begin() + whole, '\n'));
+    return text.substr(0, whole);
 }
 
 bool read_text_file(const std::string& path, const char* what, std::string& text,
                     std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = std::string("cannot read the ") + what + " " + path;
-        return false;
-    }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) {
-        error = std::string("cannot read the ") + what + " " + path;
-        return false;
-    }
-    text = contents.str();
-    return true;
+    const InputRead read = read_input_text(path.c_str(), MAX_SCRIPT_BYTES, &text);
+    if (read.fault == ReadFault::none)
+        return true;
+    error = std::string("cannot read the ") + what + " " + printable(path) + ": it " +
+            read_fault_text(read, MAX_SCRIPT_BYTES);
+    return false;
 }

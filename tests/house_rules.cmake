@@ -10,6 +10,7 @@
 #   own way is a routine of the platform (platform/host.h) or of a back end.
 #   Every test program's main is tests/common/test_main.cpp, and a test skips only through
 #   SKYRAKE_SKIP with a reason of tests/common/skip.h.
+#   files/ lies below everything: it includes nothing of the project but itself, and no SDL.
 set(problems "")
 set(game_dirs app display level sprites actors support)
 set(game_globs "")
@@ -18,7 +19,7 @@ foreach(d IN LISTS game_dirs)
 endforeach()
 
 file(GLOB_RECURSE sources RELATIVE "${ROOT}" ${game_globs} "${ROOT}/frontend/*"
-     "${ROOT}/platform/*" "${ROOT}/tools/*")
+     "${ROOT}/platform/*" "${ROOT}/tools/*" "${ROOT}/files/*")
 list(FILTER sources INCLUDE REGEX "\\.cpp$")
 foreach(f IN LISTS sources)
     file(STRINGS "${ROOT}/${f}" hits REGEX "^[ \t]*extern[ \t]")
@@ -75,6 +76,15 @@ foreach(f IN LISTS test_sources)
     file(STRINGS "${ROOT}/${f}" hits REGEX "GTEST_SKIP[ \t]*\\(")
     foreach(h IN LISTS hits)
         string(APPEND problems "${f}: skips without an allowed reason (SKYRAKE_SKIP, tests/common/skip.h): ${h}\n")
+    endforeach()
+endforeach()
+file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/files/*")
+foreach(f IN LISTS files)
+    file(STRINGS "${ROOT}/${f}" hits REGEX "#include[ \t]*[<\"](SDL|[a-z_]+/)")
+    foreach(h IN LISTS hits)
+        if(NOT h MATCHES "\"files/" AND NOT h MATCHES "<sys/")
+            string(APPEND problems "${f}: files/ includes what lies above it: ${h}\n")
+        endif()
     endforeach()
 endforeach()
 

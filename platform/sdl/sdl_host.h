@@ -17,8 +17,15 @@
 // window's icon comes from.
 void host_prepare_sdl(const char* app_id, const char* app_name);
 
+// True where the window takes its icons from the program's file itself (Windows: its icon
+// resource, drawn at every size the system asks for); the front end's PNG is then not set.
+bool host_window_icon_from_program();
+
 // The user's Pictures folder when there is one (a directory that exists), else "".
 std::string pictures_dir();
+// Where screenshots go without a Pictures folder: a folder of the user's data directory, made
+// when a screenshot is taken; "" when the user has none.
+std::string screenshot_fallback_dir();
 
 // The folder this system keeps a user's settings for the program in, ending in a separator,
 // made when missing; "" where the program's own rule holds (the XDG directories on Unix).

@@ -1,15 +1,21 @@
 // sdl_host_unix.cpp -- the SDL back end on a Unix desktop: X11 or Wayland, the XDG directories
 #include "platform/sdl/sdl_host.h"
 
+#include "files/files.h"
+#include "platform/sdl/sdl_backend.h"
+
 #include <SDL.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
 namespace {
+
+// The desktop's user-dirs.dirs is a few lines; a file larger than this is none of its kind.
+constexpr size_t MAX_USER_DIRS_BYTES = 65536;
 
 bool is_directory(const std::string& path)
 {
@@ -23,6 +29,12 @@ std::string env(const char* name)
     return value != nullptr ? value : "";
 }
 
+bool set(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
 // XDG_PICTURES_DIR from user-dirs.dirs: a line XDG_PICTURES_DIR="$HOME/Pictures" or with an
 // absolute path. "" when the file or the line is missing, or names the home itself (which
 // the file uses for "no such directory").
@@ -33,7 +45,13 @@ std::string pictures_from_user_dirs(const std::string& home)
         config = home.empty() ? "" : home + "/.config";
     if (config.empty())
         return "";
-    std::ifstream in(config + "/user-dirs.dirs");
+    // Without waiting, a regular file only, and no more than such a file holds: anything else
+    // in its place is passed over.
+    std::string text;
+    if (read_input_text((config + "/user-dirs.dirs").c_str(), MAX_USER_DIRS_BYTES, &text).fault !=
+        ReadFault::none)
+        return "";
+    std::istringstream in(text);
     std::string line;
     const std::string key = "XDG_PICTURES_DIR=";
     std::string found;
@@ -64,8 +82,9 @@ std::string pictures_from_user_dirs(const std::string& home)
 
 void host_prepare_sdl(const char* app_id, const char*)
 {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER,
-                std::getenv("WAYLAND_DISPLAY") != nullptr ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+    const char* drivers = video_driver_choice(set("DISPLAY"), set("WAYLAND_DISPLAY"));
+    if (drivers != nullptr)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
     // The window's class on X11 and its app id on Wayland: the name of the desktop file, so
     // that desktops match the window with the game's entry and icon. SDL 2.26 reads both from
     // the environment when it makes the window.
@@ -83,6 +102,25 @@ std::string pictures_dir()
         if (is_directory(dir))
             return dir;
     return "";
+}
+
+// $XDG_DATA_HOME/skyrake/screenshots, or ~/.local/share/skyrake/screenshots when XDG_DATA_HOME
+// is unset or not absolute.
+std::string screenshot_fallback_dir()
+{
+    std::string data = env("XDG_DATA_HOME");
+    if (data.empty() || data[0] != '/') {
+        std::string home = env("HOME");
+        if (home.empty() || home[0] != '/')
+            return "";
+        data = home + "/.local/share";
+    }
+    return data + "/skyrake/screenshots";
+}
+
+bool host_window_icon_from_program()
+{
+    return false;
 }
 
 std::string host_settings_dir(const char*)

@@ -8,7 +8,15 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+
+int64_t sdl_steady_ns()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 int64_t pacer_next_deadline(FramePacer* pacer, int64_t now_ns)
 {

@@ -37,13 +37,22 @@ bool file_exists(const std::string& path)
 
 ProgramResult run_program(const std::vector<std::string>& args, const std::string& cwd)
 {
+    return run_program_under({}, args, cwd);
+}
+
+ProgramResult run_program_under(const std::vector<std::string>& wrapper,
+                                const std::vector<std::string>& args, const std::string& cwd,
+                                int timeout_seconds)
+{
     TempDir io("skyrake-run-io");
     ProcessSpec spec;
-    spec.argv = {SKYRAKE_RUN};
+    spec.argv = wrapper;
+    spec.argv.push_back(SKYRAKE_RUN);
     spec.argv.insert(spec.argv.end(), args.begin(), args.end());
     spec.cwd = cwd;
     spec.out = io.file("stdout");
     spec.err = io.file("stderr");
+    spec.timeout_seconds = timeout_seconds;
     ProgramResult result;
     result.status = run_process(spec);
     result.out = read_text_file(spec.out);

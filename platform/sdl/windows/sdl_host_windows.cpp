@@ -111,6 +111,11 @@ void host_prepare_sdl(const char*, const char*)
     SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON_SMALL, icon.c_str());
 }
 
+bool host_window_icon_from_program()
+{
+    return true;
+}
+
 std::string pictures_dir()
 {
     PWSTR path = nullptr;
@@ -132,6 +137,12 @@ std::string host_settings_dir(const char* app_name)
     std::string dir = narrow(widen(path, CP_UTF8).c_str());
     SDL_free(path);
     return dir;
+}
+
+std::string screenshot_fallback_dir()
+{
+    std::string dir = host_settings_dir("SkyRake");
+    return dir.empty() ? "" : dir + "screenshots";
 }
 
 bool host_message_box(const char* text, const char* caption, bool error, SDL_Window* owner)

@@ -1,4 +1,4 @@
-// screenshot_test.cpp -- F12's pictures of the view and the window, and a failure to write one
+// screenshot_test.cpp -- F12's pictures of the view and the window, and the note that tells of them
 #include "tests/common/picture.h"
 #include "tests/common/temp_dir.h"
 #include "tests/platform/sdl/pictures_folder.h"
@@ -77,22 +77,45 @@ TEST_F(SdlWindow, F12SavesTheViewInItsPaletteAndShiftF12TheWindow)
               3);
 }
 
-TEST_F(SdlWindow, AScreenshotThatCannotBeWrittenIsReportedNotFatal)
+TEST_F(SdlWindow, TheNoteShowsOverThePictureNeverInTheGamesSurfaceAndGoes)
 {
-    PicturesFolder none("");
-    set_screenshot_fallback_dir("/nonexistent-start");
+    TempDir pictures;
+    PicturesFolder folder(pictures.path());
     TinyView view;
     ASSERT_NO_FATAL_FAILURE(view.make());
+    kit_present(0, 3, 0, 1, 0, 391, 0, 222);
+    EXPECT_EQ(shown(0, 222), view.colour(14)) << "before: the view to the bottom-left corner";
+
     push_key(SDL_SCANCODE_F12, true);
     drain();
     testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
     kit_present(0, 3, 0, 1, 0, 391, 0, 222);
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_NE(err.find("cannot write a screenshot into /nonexistent-start"), std::string::npos)
-        << err;
-    set_screenshot_fallback_dir("");
+    std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(sdl_note(), "Screenshot saved: " + said.substr(0, said.size() - 1));
+
+    // A band along the bottom-left: the picture darkened to a third, white letters on it.
+    uint32_t dark = shown(0, 222);
+    uint32_t under = view.colour(14);
+    EXPECT_EQ(dark, (((under >> 16 & 0xFF) / 3) << 16) | (((under >> 8 & 0xFF) / 3) << 8) |
+                        ((under & 0xFF) / 3));
+    int white = 0;
+    for (int y = 200; y < 223; ++y)
+        for (int x = 0; x < 392; ++x)
+            white += shown(x, y) == 0xFFFFFFu ? 1 : 0;
+    EXPECT_GT(white, 100) << "the note's letters";
+    EXPECT_EQ(shown(0, 0), view.colour(10)) << "the rest of the picture as it was";
+    uint8_t* pixels = kit_surface_pixels(view.handle);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(pixels[i], 10 + i) << "the game's surface is untouched";
+
+    // Still there a moment later, gone after its time.
+    kit_present(0, 3, 0, 1, 0, 391, 0, 222);
+    EXPECT_EQ(shown(0, 222), dark);
+    SDL_Delay(static_cast<Uint32>(NOTE_NANOSECONDS / 1000000 + 50));
+    EXPECT_EQ(sdl_note(), "");
+    kit_present(0, 3, 0, 1, 0, 391, 0, 222);
+    EXPECT_EQ(shown(0, 222), view.colour(14));
 }
 
 } // namespace

@@ -19,9 +19,8 @@
 #include <string>
 #include <vector>
 
-// screenshot_dir and its fallback live beside sdl_backend.h, which names the game's seam; the
-// two are declared here again so that windows.h can come in.
-void set_screenshot_fallback_dir(const std::string& dir);
+// screenshot_dir lives beside sdl_backend.h, which names the game's seam; it is declared here
+// again so that windows.h can come in.
 std::string screenshot_dir();
 
 namespace {
@@ -29,10 +28,12 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // The user's folders
 
-TEST(WindowsHost, PicturesAreTheUsersPicturesFolderOrTheStartingOne)
+TEST(WindowsHost, PicturesAreTheUsersPicturesFolderOrTheApplicationDataOnes)
 {
+    const char* appdata = std::getenv("APPDATA");
+    ASSERT_NE(appdata, nullptr) << "Windows names the roaming application data folder";
+    const std::string fallback = std::string(appdata) + "\\SkyRake\\screenshots";
     TempDir pictures("skyrake-pictures");
-    set_screenshot_fallback_dir("C:\\started\\here");
     struct Case {
         const char* name;
         std::string folder;             // the Pictures folder as the registry names it
@@ -45,9 +46,9 @@ TEST(WindowsHost, PicturesAreTheUsersPicturesFolderOrTheStartingOne)
     for (const Case& c : cases) {
         PicturesFolder folder(c.folder);
         EXPECT_EQ(pictures_dir(), c.expected) << c.name;
-        EXPECT_EQ(screenshot_dir(), c.expected.empty() ? "C:\\started\\here" : c.expected) << c.name;
+        EXPECT_EQ(screenshot_fallback_dir(), fallback) << c.name;
+        EXPECT_EQ(screenshot_dir(), c.expected.empty() ? fallback : c.expected) << c.name;
     }
-    set_screenshot_fallback_dir("");
 }
 
 TEST(WindowsHost, SettingsLiveInTheRoamingApplicationDataFolder)
