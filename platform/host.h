@@ -5,7 +5,6 @@
 // platform/core/host.cpp implements them, with a branch for Windows where it differs.
 #pragma once
 
-#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -14,7 +13,3 @@ bool host_local_time(std::time_t when, std::tm* local);
 
 // The folder the running program's file lies in; "" when the system cannot tell.
 std::string host_program_dir();
-
-// Opens path as a new file for writing bytes, never an existing one: null when it exists
-// (errno EEXIST) or cannot be made. Programs the caller starts later do not inherit it.
-std::FILE* host_create_new_file(const std::string& path);
