@@ -6,7 +6,9 @@
 #include "actors/actor.h"
 
 #include "actors/blast.h"
+#include "actors/enemy.h"
 #include "actors/player.h"
+#include "actors/shot.h"
 #include "app/app.h"
 #include "app/tick.h"
 #include "display/surface.h"
@@ -164,4 +166,47 @@ void init_world()
     cam_row = 0;
     fine_x = 0;
     fine_y = 0;
+}
+
+void set_listed_zone(Actor* actor)
+{
+    actor->zone_left = 2;
+    actor->zone_right = 21;
+    actor->zone_top = 0;
+    actor->zone_bottom = 14;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The behaviours' names, for whatever reports on the list (the trace)
+
+namespace {
+
+struct NamedBehaviour {
+    ActorAction action;
+    const char* name;
+};
+
+// Every behaviour a listed actor can have; the player and the score label are not listed.
+const NamedBehaviour behaviours[] = {
+    {shot_action, "shot_action"},
+    {remove_shot, "remove_shot"},
+    {enemy_action, "enemy_action"},
+    {remove_enemy, "remove_enemy"},
+    {enemy_shot_action, "enemy_shot_action"},
+    {remove_enemy_shot, "remove_enemy_shot"},
+    {blast_action, "blast_action"},
+    {remove_blast, "remove_blast"},
+    {player_blast_action, "player_blast_action"},
+    {remove_player_blast, "remove_player_blast"},
+};
+
+} // namespace
+
+const char* behaviour_name(ActorAction action)
+{
+    for (const NamedBehaviour& b : behaviours) {
+        if (b.action == action)
+            return b.name;
+    }
+    return nullptr;
 }

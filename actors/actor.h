@@ -41,10 +41,16 @@ extern int16_t shot_count;             // player shots in the list
 extern int16_t enemy_shot_count;       // enemy shots in the list
 
 // --- public routines --------------------------------------------------------------------------
+// The name of a behaviour routine as the code names it ("shot_action", "remove_blast", ...), or
+// null when it is none of the listed actors' behaviours (the label's, or null).
+const char* behaviour_name(ActorAction action);
 Actor* new_actor();                    // a zeroed record, or null when no memory is left
 void free_actor(Actor* actor);
 void append_actor(Actor* actor);       // at the tail
 void unlink_actor(Actor* actor);       // out of the list, not freed
 void remove_from_enemy_table(Actor* enemy);
+// The zone every listed actor is made with: page columns 2 .. 21, rows 0 .. 14 (only a shot
+// reads it, its right edge).
+void set_listed_zone(Actor* actor);
 // Creates the player and the score label and sets the game's counters, pages and camera.
 void init_world();

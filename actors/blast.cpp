@@ -1,4 +1,4 @@
-// blast.cpp -- blasts of enemies and of the ship, and the score
+// blast.cpp -- blasts of enemies and of the ship, and what a kill scores
 //
 // A shot that hits an enemy makes a blast that sticks to it for a few frames, then sends the
 // enemy away and plays out on its own; the kill scores. An enemy shot that hits the ship makes a
@@ -14,8 +14,6 @@
 
 #include <cstdint>
 #include <limits>
-
-int32_t score = 0;
 
 namespace {
 
@@ -35,14 +33,6 @@ void add_score(int32_t points)
         score = std::numeric_limits<int32_t>::min();
     else
         score = static_cast<int32_t>(sum);
-}
-
-void set_listed_zone(Actor* actor)
-{
-    actor->zone_left = 2;
-    actor->zone_right = 21;
-    actor->zone_top = 0;
-    actor->zone_bottom = 14;
 }
 
 // Both blasts: the first tick always brings frame -1 to 0, later frames last until a tick

@@ -1,12 +1,9 @@
-// blast.h -- blasts of enemies and of the ship, and the score
+// blast.h -- blasts of enemies and of the ship, and what a kill scores
 #pragma once
 
 #include <cstdint>
 
 struct Actor;
-
-// --- public variables -------------------------------------------------------------------------
-extern int32_t score;            // the player's score; saturates at the largest 32-bit value
 
 // --- public routines --------------------------------------------------------------------------
 void blast_enemy(Actor* enemy);          // blast linked to the enemy; score, label, kill_count

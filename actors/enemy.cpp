@@ -23,14 +23,6 @@ constexpr int16_t ENEMY_SHOT_DX = -12;
 constexpr int16_t FIRE_RANGE = 64;         // the ship must be nearer than this vertically
 constexpr int16_t COURSE_CHANGE_ROLL = 50; // frame_roll below it: a new vertical course
 
-void set_listed_zone(Actor* actor)
-{
-    actor->zone_left = 2;
-    actor->zone_right = 21;
-    actor->zone_top = 0;
-    actor->zone_bottom = 14;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------

@@ -56,8 +56,6 @@ constexpr int16_t POSE_CLOCK_MAX = 32000;
 constexpr int16_t BURST_TICKS = 8;
 constexpr int32_t ATTACK_IDLE_LIMIT = 12;
 
-enum : uint8_t { KEY_UP = 1, KEY_DOWN = 2, KEY_RIGHT = 4, KEY_LEFT = 8, KEY_FIRE = 16 };
-
 // What the autopilot holds after each re-roll of random_range(0, 16).
 constexpr uint8_t autopilot_moves[17] = {
     KEY_UP,                          // 0

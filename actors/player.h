@@ -3,13 +3,14 @@
 
 #include <cstdint>
 
-// --- constants: PC scan codes of the game's keys ----------------------------------------------
-constexpr int16_t SCAN_ANY = 0;
-constexpr int16_t SCAN_UP = 72;
-constexpr int16_t SCAN_DOWN = 80;
-constexpr int16_t SCAN_RIGHT = 77;
-constexpr int16_t SCAN_LEFT = 75;
-constexpr int16_t SCAN_CTRL = 29;
+// --- constants: the ship's five keys as bits of a set of keys --------------------------------
+// The autopilot's moves are such sets; so are the keys a script holds down. The keys' scan
+// codes are the platform's (SCAN_UP and the others, platform/platform.h).
+constexpr uint8_t KEY_UP = 0x01;
+constexpr uint8_t KEY_DOWN = 0x02;
+constexpr uint8_t KEY_LEFT = 0x04;
+constexpr uint8_t KEY_RIGHT = 0x08;
+constexpr uint8_t KEY_FIRE = 0x10;         // Ctrl
 
 // --- public variables -------------------------------------------------------------------------
 extern int32_t idle_ticks;     // ticks since the last key, shot or autopilot re-roll

@@ -38,10 +38,7 @@ bool make_shot(int16_t gun)
     shot->dx = SHOT_SPEED;
     shot->dy = 0;
     shot->frame = 0;
-    shot->zone_left = 2;
-    shot->zone_right = 21;
-    shot->zone_top = 0;
-    shot->zone_bottom = 14;
+    set_listed_zone(shot);
     shot->sprite = sprite_table[SHOT_SPRITE];
     shot->action = shot_action;
     append_actor(shot);

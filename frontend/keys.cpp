@@ -3,6 +3,7 @@
 
 #include "actors/player.h"
 #include "frontend/text.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,8 +18,8 @@ const KeyName key_names[KEY_NAMES] = {
     {"down", SCAN_DOWN, KEY_DOWN},
     {"left", SCAN_LEFT, KEY_LEFT},
     {"right", SCAN_RIGHT, KEY_RIGHT},
-    {"ctrl", SCAN_CTRL, KEY_CTRL},
-    {"any", 57, KEY_ANY},
+    {"ctrl", SCAN_CTRL, KEY_FIRE},
+    {"any", SCAN_SPACE, KEY_ANY},
 };
 
 namespace {

@@ -1,17 +1,16 @@
 // keys.h -- scripted keys for the headless runner: which keys are down in which game tick
 #pragma once
 
+#include "actors/player.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // --- constants: one bit per scripted key ------------------------------------------------------
-constexpr uint8_t KEY_UP = 0x01;
-constexpr uint8_t KEY_DOWN = 0x02;
-constexpr uint8_t KEY_LEFT = 0x04;
-constexpr uint8_t KEY_RIGHT = 0x08;
-constexpr uint8_t KEY_CTRL = 0x10;
+// The ship's five are the game's (KEY_UP .. KEY_FIRE, actors/player.h); one more stands for
+// any other key.
 constexpr uint8_t KEY_ANY = 0x20;        // a key that is none of the five (space)
 constexpr int KEY_NAMES = 6;
 

@@ -2,14 +2,12 @@
 #include "frontend/trace.h"
 
 #include "actors/actor.h"
-#include "actors/blast.h"
-#include "actors/enemy.h"
 #include "actors/intro.h"
 #include "actors/player.h"
-#include "actors/shot.h"
 #include "app/tick.h"
 #include "level/camera.h"
 #include "level/level.h"
+#include "sprites/score.h"
 #include "sprites/sprites.h"
 #include "support/random.h"
 
@@ -21,25 +19,6 @@
 #include <vector>
 
 namespace {
-
-struct NamedBehaviour {
-    ActorAction action;
-    const char* name;
-};
-
-// Every behaviour a listed actor can have; the player and the score label are not listed.
-const NamedBehaviour behaviours[] = {
-    {shot_action, "shot_action"},
-    {remove_shot, "remove_shot"},
-    {enemy_action, "enemy_action"},
-    {remove_enemy, "remove_enemy"},
-    {enemy_shot_action, "enemy_shot_action"},
-    {remove_enemy_shot, "remove_enemy_shot"},
-    {blast_action, "blast_action"},
-    {remove_blast, "remove_blast"},
-    {player_blast_action, "player_blast_action"},
-    {remove_player_blast, "remove_player_blast"},
-};
 
 void add_field(std::string& out, const char* name, int64_t value)
 {
@@ -63,15 +42,6 @@ void add_list(std::string& out, std::initializer_list<int64_t> values)
 }
 
 } // namespace
-
-const char* behaviour_name(ActorAction action)
-{
-    for (const NamedBehaviour& b : behaviours) {
-        if (b.action == action)
-            return b.name;
-    }
-    return nullptr;
-}
 
 int16_t sprite_index(const SpriteInfo* sprite)
 {

@@ -21,7 +21,7 @@ struct TraceHeader {
 
 // One listed actor after a tick.
 struct TraceActor {
-    const char* behaviour;     // the name of its action; null for a routine not in the table
+    const char* behaviour;     // behaviour_name of its action (actors/actor.h)
     int16_t x, y, dx, dy, frame;
     int16_t sprite_index;      // index in sprite_table, -1 for none
 };
@@ -43,8 +43,6 @@ struct TraceTick {
 };
 
 // --- public routines --------------------------------------------------------------------------
-// The name of a behaviour routine, or null when it is none of the listed actors' behaviours.
-const char* behaviour_name(ActorAction action);
 // The sprite's index in sprite_table, -1 for null or a sprite that is not in it.
 int16_t sprite_index(const SpriteInfo* sprite);
 

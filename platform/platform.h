@@ -115,6 +115,16 @@ constexpr WPARAM VK_UP = 0x26;
 constexpr WPARAM VK_RIGHT = 0x27;
 constexpr WPARAM VK_DOWN = 0x28;
 
+// PC (set 1) scan codes of the keys the game and its tools ask the key test about. The key
+// test with SCAN_ANY asks whether any key at all is down.
+constexpr int16_t SCAN_ANY = 0;
+constexpr int16_t SCAN_CTRL = 29;          // either Ctrl (the right one is E0-prefixed)
+constexpr int16_t SCAN_SPACE = 57;
+constexpr int16_t SCAN_UP = 72;            // the arrows: E0-prefixed, as on the numeric keypad
+constexpr int16_t SCAN_LEFT = 75;
+constexpr int16_t SCAN_RIGHT = 77;
+constexpr int16_t SCAN_DOWN = 80;
+
 inline uint16_t LOWORD(LPARAM v) { return static_cast<uint16_t>(static_cast<uint32_t>(v) & 0xFFFF); }
 inline uint16_t HIWORD(LPARAM v) { return static_cast<uint16_t>(static_cast<uint32_t>(v) >> 16); }
 inline LPARAM MAKELPARAM(uint16_t lo, uint16_t hi)

@@ -1,4 +1,4 @@
-// score.cpp -- the score label and its 5 x 5 bitmap font
+// score.cpp -- the score, the label that shows it and its 5 x 5 bitmap font
 //
 // The label is an actor whose sprite is a 60 x 5 bitmap. render_score writes the score into the
 // scratch strip of the surface with the font below and captures the strip into the label's
@@ -7,12 +7,13 @@
 #include "sprites/score.h"
 
 #include "actors/actor.h"
-#include "actors/blast.h"
 #include "level/camera.h"
 #include "platform/platform.h"
 #include "sprites/sprites.h"
 
 #include <cstdint>
+
+int32_t score = 0;
 
 // Each glyph is five rows, bottom row first; bit 7 is the leftmost of its five columns.
 const uint8_t font_glyphs[FONT_GLYPHS * 5] = {

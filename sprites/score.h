@@ -1,4 +1,4 @@
-// score.h -- the score label and its 5 x 5 bitmap font
+// score.h -- the score, the label that shows it and its 5 x 5 bitmap font
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@ constexpr int16_t LABEL_CHARS = 10;          // the label's bitmap holds 60 x 5 
 constexpr int16_t STRIP_LEFT = 0, STRIP_RIGHT = 59, STRIP_TOP = 680, STRIP_BOTTOM = 684;
 
 // --- public variables -------------------------------------------------------------------------
+extern int32_t score;            // the player's score; saturates at the largest 32-bit value
 // 43 glyphs of 5 bytes, bottom row first, bit 7 the leftmost of five columns.
 extern const uint8_t font_glyphs[FONT_GLYPHS * 5];
 

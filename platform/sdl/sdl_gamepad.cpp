@@ -3,11 +3,12 @@
 // The game asks for keys by PC scan code and knows nothing of gamepads (the original had none).
 // Each button, each stick direction and each trigger is a key of its own to the key table, with
 // an id of its own beside the keyboard's: the d-pad and the left stick are the arrow keys' codes
-// 72, 80, 75 and 77, the south button and the right trigger Ctrl's 29, and every other button
+// (SCAN_UP and the others), the south button and the right trigger Ctrl's, and every other button
 // and the left trigger are keys without a PC code, which only the any-key test sees. Gamepads
 // send no key messages: the game takes none from them either (they go to its default window
 // procedure). Controllers may come and go while the game runs; one that goes lets go of its keys.
 #include "platform/backend.h"
+#include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -15,12 +16,6 @@
 #include <cstdint>
 
 namespace {
-
-constexpr int16_t SCAN_UP = 72;
-constexpr int16_t SCAN_DOWN = 80;
-constexpr int16_t SCAN_LEFT = 75;
-constexpr int16_t SCAN_RIGHT = 77;
-constexpr int16_t SCAN_CTRL = 29;
 
 // The sources of one controller, each a key. Buttons are SDL's button numbers.
 constexpr int SOURCE_STICK_UP = 40;

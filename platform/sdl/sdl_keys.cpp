@@ -1,10 +1,11 @@
 // sdl_keys.cpp -- SDL's physical keys as a PC keyboard names them: scan codes and virtual keys
 //
-// The game tests keys by their PC set-1 scan codes (72 up, 80 down, 75 left, 77 right, 29 Ctrl),
+// The game tests keys by their PC set-1 scan codes (SCAN_UP and the others, platform.h),
 // and its key messages carry a virtual-key code. SDL names keys by their USB position, which
 // maps one to one onto the PC layout. As on a PC, the grey arrows share their scan codes with
 // the keypad's 8, 2, 4 and 6 and the two Ctrl keys share 29; the extended flag tells them apart
 // in key messages.
+#include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 
 #include <cstdint>
@@ -88,7 +89,7 @@ constexpr KeyRow KEY_ROWS[] = {
     {SDL_SCANCODE_LEFTBRACKET, 26, VK_OEM_4, false},
     {SDL_SCANCODE_RIGHTBRACKET, 27, VK_OEM_6, false},
     {SDL_SCANCODE_RETURN, 28, VK_RETURN, false},
-    {SDL_SCANCODE_LCTRL, 29, VK_CONTROL, false},
+    {SDL_SCANCODE_LCTRL, SCAN_CTRL, VK_CONTROL, false},
     {SDL_SCANCODE_A, 30, 'A', false},
     {SDL_SCANCODE_S, 31, 'S', false},
     {SDL_SCANCODE_D, 32, 'D', false},
@@ -117,7 +118,7 @@ constexpr KeyRow KEY_ROWS[] = {
     {SDL_SCANCODE_RSHIFT, 54, VK_SHIFT, false},
     {SDL_SCANCODE_KP_MULTIPLY, 55, VK_MULTIPLY, false},
     {SDL_SCANCODE_LALT, 56, VK_MENU, false},
-    {SDL_SCANCODE_SPACE, 57, VK_SPACE, false},
+    {SDL_SCANCODE_SPACE, SCAN_SPACE, VK_SPACE, false},
     {SDL_SCANCODE_CAPSLOCK, 58, VK_CAPITAL, false},
     {SDL_SCANCODE_F1, 59, VK_F1 + 0, false},
     {SDL_SCANCODE_F2, 60, VK_F1 + 1, false},
@@ -150,17 +151,17 @@ constexpr KeyRow KEY_ROWS[] = {
     {SDL_SCANCODE_F12, 88, VK_F1 + 11, false},
     // The extended block.
     {SDL_SCANCODE_KP_ENTER, 28, VK_RETURN, true},
-    {SDL_SCANCODE_RCTRL, 29, VK_CONTROL, true},
+    {SDL_SCANCODE_RCTRL, SCAN_CTRL, VK_CONTROL, true},
     {SDL_SCANCODE_KP_DIVIDE, 53, VK_DIVIDE, true},
     {SDL_SCANCODE_PRINTSCREEN, 55, VK_SNAPSHOT, true},
     {SDL_SCANCODE_RALT, 56, VK_MENU, true},
     {SDL_SCANCODE_HOME, 71, VK_HOME, true},
-    {SDL_SCANCODE_UP, 72, VK_UP, true},
+    {SDL_SCANCODE_UP, SCAN_UP, VK_UP, true},
     {SDL_SCANCODE_PAGEUP, 73, VK_PRIOR, true},
-    {SDL_SCANCODE_LEFT, 75, VK_LEFT, true},
-    {SDL_SCANCODE_RIGHT, 77, VK_RIGHT, true},
+    {SDL_SCANCODE_LEFT, SCAN_LEFT, VK_LEFT, true},
+    {SDL_SCANCODE_RIGHT, SCAN_RIGHT, VK_RIGHT, true},
     {SDL_SCANCODE_END, 79, VK_END, true},
-    {SDL_SCANCODE_DOWN, 80, VK_DOWN, true},
+    {SDL_SCANCODE_DOWN, SCAN_DOWN, VK_DOWN, true},
     {SDL_SCANCODE_PAGEDOWN, 81, VK_NEXT, true},
     {SDL_SCANCODE_INSERT, 82, VK_INSERT, true},
     {SDL_SCANCODE_DELETE, 83, VK_DELETE, true},

@@ -10,6 +10,7 @@
 #include "app/tick.h"
 #include "level/camera.h"
 #include "level/level.h"
+#include "sprites/score.h"
 #include "sprites/sprites.h"
 #include "support/memory.h"
 #include "support/random.h"

@@ -9,6 +9,7 @@
 #include "app/tick.h"
 #include "level/camera.h"
 #include "level/level.h"
+#include "platform/platform.h"
 #include "sprites/sprites.h"
 #include "support/random.h"
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int16_t SCAN_SPACE = 57;   // not one of the game's keys
 
 // The idle timer runs out in the coming player_update.
 void arm_takeover()

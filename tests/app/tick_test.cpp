@@ -1,6 +1,5 @@
 // tick_test.cpp -- one game tick: pacing, frame_roll, the spawn, the walk and the drawing
 #include "actors/actor.h"
-#include "actors/blast.h"
 #include "app/tick.h"
 #include "display/surface.h"
 #include "display/tiles.h"

@@ -50,7 +50,7 @@ TEST_F(KeyTable, KeysOutsideTheFiveAreTheAnyKeyAndOnlyAlone)
         {"a key without a scan code", {{0, 9}}, 1, 0, KEY_ANY},
         {"the right mouse button", {}, 0, 2, KEY_ANY},
         {"up with F12: the game sees up", {{SCAN_UP_ARROW, 1}, {SCAN_F12, 2}}, 2, 0, KEY_UP},
-        {"both Ctrl keys", {{SCAN_CTRL_KEY, 1}, {SCAN_CTRL_KEY, 2}}, 2, 0, KEY_CTRL},
+        {"both Ctrl keys", {{SCAN_CTRL_KEY, 1}, {SCAN_CTRL_KEY, 2}}, 2, 0, KEY_FIRE},
     };
     for (const Case& c : cases) {
         core_reset();

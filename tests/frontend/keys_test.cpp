@@ -2,6 +2,7 @@
 #include "frontend/keys.h"
 
 #include "actors/player.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ TEST(KeyScript, ReadsStepsCommentsAndBlankLines)
     EXPECT_EQ(script[0].tick, 5);
     EXPECT_EQ(script[0].keys, KEY_UP | KEY_RIGHT);
     EXPECT_EQ(script[1].tick, 9);
-    EXPECT_EQ(script[1].keys, KEY_CTRL | KEY_ANY);
+    EXPECT_EQ(script[1].keys, KEY_FIRE | KEY_ANY);
     EXPECT_EQ(script[2].tick, 12);
     EXPECT_EQ(script[2].keys, 0);
     EXPECT_EQ(script[3].tick, 20);
@@ -34,12 +35,12 @@ TEST(KeyScript, ReadsStepsCommentsAndBlankLines)
 
 TEST(KeyScript, EachTickHasTheKeysOfTheLastStepAtOrBeforeIt)
 {
-    const KeyScript script = {{5, KEY_UP}, {9, KEY_CTRL}, {12, 0}, {20, KEY_ANY}};
+    const KeyScript script = {{5, KEY_UP}, {9, KEY_FIRE}, {12, 0}, {20, KEY_ANY}};
     struct Case {
         int64_t tick;
         uint8_t keys;
     } cases[] = {
-        {0, 0}, {1, 0}, {4, 0}, {5, KEY_UP}, {8, KEY_UP}, {9, KEY_CTRL}, {11, KEY_CTRL},
+        {0, 0}, {1, 0}, {4, 0}, {5, KEY_UP}, {8, KEY_UP}, {9, KEY_FIRE}, {11, KEY_FIRE},
         {12, 0}, {19, 0}, {20, KEY_ANY}, {1'000'000, KEY_ANY},
     };
     for (const Case& c : cases)

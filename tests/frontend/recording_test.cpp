@@ -33,15 +33,15 @@ TEST(Recording, ReadsTheHeaderTheKeysAndTheEnd)
     EXPECT_EQ(r.ticks, 200);
     ASSERT_EQ(r.keys.size(), 4u);
     EXPECT_EQ(keys_at(r.keys, 29), KEY_RIGHT);
-    EXPECT_EQ(keys_at(r.keys, 30), KEY_UP | KEY_RIGHT | KEY_CTRL);
+    EXPECT_EQ(keys_at(r.keys, 30), KEY_UP | KEY_RIGHT | KEY_FIRE);
     EXPECT_EQ(keys_at(r.keys, 79), 0);
     EXPECT_EQ(keys_at(r.keys, 80), KEY_ANY);
 }
 
 TEST(Recording, WrittenLinesReadBackAsWritten)
 {
-    const uint8_t sets[] = {KEY_UP | KEY_CTRL, 0, KEY_ANY, KEY_DOWN | KEY_LEFT | KEY_RIGHT,
-                            KEY_UP | KEY_DOWN | KEY_LEFT | KEY_RIGHT | KEY_CTRL};
+    const uint8_t sets[] = {KEY_UP | KEY_FIRE, 0, KEY_ANY, KEY_DOWN | KEY_LEFT | KEY_RIGHT,
+                            KEY_UP | KEY_DOWN | KEY_LEFT | KEY_RIGHT | KEY_FIRE};
     std::string text = recording_header(32767, 211, 6);
     int64_t tick = 1;
     for (uint8_t keys : sets) {
@@ -61,7 +61,7 @@ TEST(Recording, WrittenLinesReadBackAsWritten)
         EXPECT_EQ(r.keys[i].keys, sets[i]);
     }
     EXPECT_EQ(recording_key_line(5, 0), "5 none\n");
-    EXPECT_EQ(recording_key_line(9, KEY_CTRL | KEY_UP), "9 up ctrl\n");
+    EXPECT_EQ(recording_key_line(9, KEY_FIRE | KEY_UP), "9 up ctrl\n");
 }
 
 TEST(Recording, WithoutItsEndLineItPlaysToItsLastKeyLine)

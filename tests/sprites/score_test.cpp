@@ -1,6 +1,5 @@
 // score_test.cpp -- the bitmap font, the score text and the label's strip
 #include "actors/actor.h"
-#include "actors/blast.h"
 #include "level/camera.h"
 #include "platform/platform.h"
 #include "sprites/score.h"
