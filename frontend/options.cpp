@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -51,7 +49,7 @@ bool make_directories(const std::string& dir)
 }
 
 // Files larger than this are no settings file of ours.
-constexpr std::streamsize MAX_CONF_BYTES = 4096;
+constexpr size_t MAX_CONF_BYTES = 4096;
 
 } // namespace
 
@@ -245,10 +243,13 @@ std::string window_conf_path()
 bool parse_window_conf(const std::string& text, WindowLook* look, std::string* error)
 {
     WindowLook read = *look;
-    std::istringstream in(text);
-    std::string line;
     int number = 0;
-    while (std::getline(in, line)) {
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
         ++number;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -297,20 +298,21 @@ void load_window_conf(const std::string& path, WindowLook* look)
 {
     if (path.empty())
         return;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) {
         if (errno != ENOENT)
             std::fprintf(stderr, "skyrake: warning: cannot read %s: %s; it is passed over\n",
                          path.c_str(), std::strerror(errno));
         return;
     }
-    std::string text(static_cast<size_t>(MAX_CONF_BYTES) + 1, '\0');
-    in.read(text.data(), MAX_CONF_BYTES + 1);
-    text.resize(static_cast<size_t>(in.gcount()));
+    std::string text(MAX_CONF_BYTES + 1, '\0');
+    text.resize(std::fread(text.data(), 1, MAX_CONF_BYTES + 1, in));
+    const bool bad = std::ferror(in) != 0;
+    std::fclose(in);
     std::string error;
-    if (in.bad())
+    if (bad)
         error = "cannot be read";
-    else if (text.size() > static_cast<size_t>(MAX_CONF_BYTES))
+    else if (text.size() > MAX_CONF_BYTES)
         error = "too long";
     else if (text.find('\0') != std::string::npos)
         error = "not text";

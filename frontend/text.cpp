@@ -3,10 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -66,17 +66,24 @@ std::string shown_text(std::string_view text, size_t longest)
 bool read_text_file(const std::string& path, const char* what, std::string& text,
                     std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    // Plain stdio: the streams would pull the whole of the locale machinery into every
+    // program, a large part of the game's code in a page.
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
         error = std::string("cannot read the ") + what + " " + path;
         return false;
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) {
+    std::string contents;
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        contents.append(chunk, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
         error = std::string("cannot read the ") + what + " " + path;
         return false;
     }
-    text = contents.str();
+    text = std::move(contents);
     return true;
 }
