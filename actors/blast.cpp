@@ -11,6 +11,7 @@
 #include "level/camera.h"
 #include "sprites/score.h"
 #include "sprites/sprites.h"
+#include "support/narrow.h"
 
 #include <cstdint>
 #include <limits>
@@ -40,7 +41,7 @@ void add_score(int32_t points)
 void advance_frame(Actor* blast)
 {
     if (frame_roll > 500 || blast->frame < 0)
-        blast->frame = static_cast<int16_t>(blast->frame + 1);
+        blast->frame = to_int16(blast->frame + 1);
 }
 
 } // namespace
@@ -62,11 +63,11 @@ void blast_enemy(Actor* enemy)
     if (!blast)
         return;
     blast->dx = 0;
-    blast->dy = static_cast<int16_t>(enemy->dy / 2);
+    blast->dy = to_int16(enemy->dy / 2);
     set_listed_zone(blast);
     blast->sprite = blast_frames[0];
-    blast->x = static_cast<int16_t>(enemy->x + 16);
-    blast->y = static_cast<int16_t>(enemy->y - 4);
+    blast->x = to_int16(enemy->x + 16);
+    blast->y = to_int16(enemy->y - 4);
     blast->frame = -1;
     append_actor(blast);
     blast->link = enemy;
@@ -76,7 +77,7 @@ void blast_enemy(Actor* enemy)
     // Enemies shot further to the right are worth more.
     add_score(KILL_POINTS + (static_cast<int32_t>(enemy->x) - static_cast<int32_t>(cam_col) * 16));
     score_actor->action = render_score;
-    kill_count = static_cast<int16_t>(kill_count + 1);
+    kill_count = to_int16(kill_count + 1);
 }
 
 void blast_action(Actor* blast)
@@ -85,14 +86,14 @@ void blast_action(Actor* blast)
         // Done with the enemy: it goes on its next turn, and the blast drifts on alone.
         if (blast->link)
             blast->link->action = remove_enemy;
-        blast->x = static_cast<int16_t>(blast->x + blast->dx);
-        blast->y = static_cast<int16_t>(blast->y + blast->dy);
+        blast->x = to_int16(blast->x + blast->dx);
+        blast->y = to_int16(blast->y + blast->dy);
     } else if (blast->link) {
-        blast->x = static_cast<int16_t>(blast->link->x + 16);
-        blast->y = static_cast<int16_t>(blast->link->y - 4);
+        blast->x = to_int16(blast->link->x + 16);
+        blast->y = to_int16(blast->link->y - 4);
     } else {
-        blast->x = static_cast<int16_t>(blast->x + blast->dx);
-        blast->y = static_cast<int16_t>(blast->y + blast->dy);
+        blast->x = to_int16(blast->x + blast->dx);
+        blast->y = to_int16(blast->y + blast->dy);
     }
     advance_frame(blast);
     if (blast->frame > LAST_ENEMY_FRAME) {
@@ -144,8 +145,8 @@ void blast_player(Actor* shot)
 void player_blast_action(Actor* blast)
 {
     // The list runs before the ship, so these are the speeds of the ship's last update.
-    blast->x = static_cast<int16_t>(blast->x + player->dx);
-    blast->y = static_cast<int16_t>(blast->y + player->dy);
+    blast->x = to_int16(blast->x + player->dx);
+    blast->y = to_int16(blast->y + player->dy);
     advance_frame(blast);
     if (blast->frame > LAST_PLAYER_FRAME) {
         blast->sprite = blast_frames[LAST_PLAYER_FRAME];

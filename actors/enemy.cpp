@@ -10,6 +10,7 @@
 #include "app/tick.h"
 #include "level/camera.h"
 #include "sprites/sprites.h"
+#include "support/narrow.h"
 #include "support/random.h"
 
 #include <cstdint>
@@ -50,34 +51,34 @@ void spawn_enemy()
     enemy->sprite = sprite_table[frame_roll % 4 == 0 ? ENEMY_A_SPRITE : ENEMY_B_SPRITE];
     enemy->action = enemy_action;
     enemy->link = nullptr;
-    enemy->x = static_cast<int16_t>(cam_col * 16 + ENEMY_START_X);
+    enemy->x = to_int16(cam_col * 16 + ENEMY_START_X);
     // An even roll starts it at the page's bottom, an odd one with its top at the page's top.
     if (frame_roll % 2 == 0)
-        enemy->y = static_cast<int16_t>(cam_row * 16 + PAGE_BOTTOM_Y);
+        enemy->y = to_int16(cam_row * 16 + PAGE_BOTTOM_Y);
     else
-        enemy->y = static_cast<int16_t>(cam_row * 16 + enemy->sprite->height);
+        enemy->y = to_int16(cam_row * 16 + enemy->sprite->height);
     append_actor(enemy);
     enemy_table[enemy_count] = enemy;
-    enemy_count = static_cast<int16_t>(enemy_count + 1);
+    enemy_count = to_int16(enemy_count + 1);
 }
 
 void enemy_action(Actor* enemy)
 {
     const int32_t top = cam_row * 16 + enemy->sprite->height;
     const int32_t bottom = cam_row * 16 + PAGE_BOTTOM_Y;
-    enemy->x = static_cast<int16_t>(enemy->x + enemy->dx);
-    enemy->y = static_cast<int16_t>(enemy->y + enemy->dy);
+    enemy->x = to_int16(enemy->x + enemy->dx);
+    enemy->y = to_int16(enemy->y + enemy->dy);
 
     // A bounce off the page's top or bottom is all it does in that tick. Resting exactly on
     // the top counts as touching it; on the bottom it does not.
     if (enemy->y <= top) {
         enemy->dy = random_range(0, 9);
-        enemy->y = static_cast<int16_t>(top);
+        enemy->y = to_int16(top);
         return;
     }
     if (enemy->y > bottom) {
         enemy->dy = random_range(-9, 0);
-        enemy->y = static_cast<int16_t>(bottom);
+        enemy->y = to_int16(bottom);
         return;
     }
     if (enemy->x <= cam_col * 16) {
@@ -135,21 +136,21 @@ void enemy_fire(Actor* enemy)
     set_listed_zone(shot);
     if (enemy->sprite == sprite_table[ENEMY_A_SPRITE]) {
         shot->sprite = sprite_table[ENEMY_A_SHOT_SPRITE];
-        shot->y = static_cast<int16_t>(enemy->y - 22);
+        shot->y = to_int16(enemy->y - 22);
         shot->x = enemy->x;
     } else {
         shot->sprite = sprite_table[ENEMY_B_SHOT_SPRITE];
-        shot->y = static_cast<int16_t>(enemy->y - 2);
-        shot->x = static_cast<int16_t>(enemy->x + 26);
+        shot->y = to_int16(enemy->y - 2);
+        shot->x = to_int16(enemy->x + 26);
     }
     shot->action = enemy_shot_action;
     append_actor(shot);
-    enemy_shot_count = static_cast<int16_t>(enemy_shot_count + 1);
+    enemy_shot_count = to_int16(enemy_shot_count + 1);
 }
 
 void enemy_shot_action(Actor* shot)
 {
-    shot->x = static_cast<int16_t>(shot->x + shot->dx);
+    shot->x = to_int16(shot->x + shot->dx);
     // Gone past the page's left edge: no hit test in this tick.
     if (shot->x < cam_col * 16) {
         shot->action = remove_enemy_shot;
@@ -171,5 +172,5 @@ void remove_enemy_shot(Actor* shot)
 {
     unlink_actor(shot);
     free_actor(shot);
-    enemy_shot_count = static_cast<int16_t>(enemy_shot_count - 1);
+    enemy_shot_count = to_int16(enemy_shot_count - 1);
 }

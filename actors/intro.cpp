@@ -11,6 +11,7 @@
 #include "level/camera.h"
 #include "platform/platform.h"
 #include "sprites/sprites.h"
+#include "support/narrow.h"
 
 #include <cstdint>
 
@@ -69,17 +70,17 @@ void intro_flight()
     for (int16_t i = 0; i < DESCENT_FRAMES; ++i) {
         ++frames_drawn;
         if (frames_drawn % POSE_STEP_FRAMES == 0) {
-            player->frame = static_cast<int16_t>((player->frame + 1) % SHIP_POSES);
+            player->frame = to_int16((player->frame + 1) % SHIP_POSES);
             player->sprite = ship_pose[player->frame];
         }
-        player->y = static_cast<int16_t>(player->y + 2);
+        player->y = to_int16(player->y + 2);
         intro_frame();
     }
 
     // Glide: one pixel a frame to the right while the view stays.
     for (int16_t i = 0; i < GLIDE_FRAMES; ++i) {
         ++frames_drawn;
-        player->x = static_cast<int16_t>(player->x + 1);
+        player->x = to_int16(player->x + 1);
         intro_frame();
     }
 
@@ -87,7 +88,7 @@ void intro_flight()
     for (const ScrollStage& stage : scroll_stages) {
         for (int16_t i = 0; i < stage.frames; ++i) {
             ++frames_drawn;
-            player->x = static_cast<int16_t>(player->x + stage.ship_step);
+            player->x = to_int16(player->x + stage.ship_step);
             scroll_right(stage.view_step);
             intro_frame();
         }
@@ -100,6 +101,6 @@ void intro_flight()
     if (seconds != 0)
         frame_rate = static_cast<uint16_t>(frames_drawn / seconds);
 
-    const int16_t divisor = static_cast<int16_t>(static_cast<int16_t>(frame_rate) / 40 + 1);
+    const int16_t divisor = to_int16(to_int16(frame_rate) / 40 + 1);
     pose_divisor = divisor < 1 ? int16_t{1} : divisor;
 }

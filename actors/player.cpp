@@ -13,6 +13,7 @@
 #include "level/level.h"
 #include "platform/platform.h"
 #include "sprites/sprites.h"
+#include "support/narrow.h"
 #include "support/random.h"
 
 #include <algorithm>
@@ -131,9 +132,9 @@ void pose_step()
     // The intro sets pose_divisor to 1 or more; a smaller value is taken as 1 so the pose
     // index can never be divided by zero.
     int32_t divisor = std::max<int32_t>(pose_divisor, 1);
-    pose_clock = static_cast<int16_t>(pose_clock + 1);
+    pose_clock = to_int16(pose_clock + 1);
     if (pose_clock < SHIP_POSES * divisor)
-        player->frame = static_cast<int16_t>(pose_clock / divisor);
+        player->frame = to_int16(pose_clock / divisor);
     else
         player->frame = 0;
     if (pose_clock > POSE_CLOCK_MAX)
@@ -168,7 +169,7 @@ void player_update()
         pose_step();
         if (player->y > CLIMB_SLOWDOWN_Y) {
             if (player->dy > -MAX_CLIMB)
-                player->dy = static_cast<int16_t>(player->dy - 1);
+                player->dy = to_int16(player->dy - 1);
         } else {
             player->dy = -2;
         }
@@ -176,7 +177,7 @@ void player_update()
         pose_step();
         if (player->y < static_cast<int32_t>(level_max_y) - DIVE_SLOWDOWN_GAP) {
             if (player->dy < MAX_CLIMB)
-                player->dy = static_cast<int16_t>(player->dy + 1);
+                player->dy = to_int16(player->dy + 1);
         } else {
             player->dy = 2;
         }
@@ -198,11 +199,11 @@ void player_update()
         player->dx = std::max(player->dx, PACE_DX);
 
     // Move, and stay inside the level's height.
-    player->x = static_cast<int16_t>(player->x + player->dx);
+    player->x = to_int16(player->x + player->dx);
     int32_t y = static_cast<int32_t>(player->y) + player->dy;
     y = std::min<int32_t>(y, static_cast<int32_t>(level_max_y) - FLOOR_GAP);
     y = std::max<int32_t>(y, CEILING_Y);
-    player->y = static_cast<int16_t>(y);
+    player->y = to_int16(y);
     const int32_t row = player->y / 16 - cam_row;
 
     // The view follows the ship up or down once it leaves its rows, while the level allows.
@@ -220,7 +221,7 @@ void player_update()
     // Fire, from where the ship is now. Eight ticks of fire end a burst and the attack.
     if (pressed(SCAN_CTRL, auto_fire)) {
         idle_ticks = 0;
-        fire_burst = static_cast<int16_t>(fire_burst + 1);
+        fire_burst = to_int16(fire_burst + 1);
         fire_shots();
         if (fire_burst >= BURST_TICKS) {
             fire_burst = 0;

@@ -5,6 +5,7 @@
 #include "actors/blast.h"
 #include "level/camera.h"
 #include "sprites/sprites.h"
+#include "support/narrow.h"
 
 #include <cstdint>
 
@@ -33,8 +34,8 @@ bool make_shot(int16_t gun)
     Actor* shot = new_actor();
     if (!shot)
         return false;
-    shot->x = static_cast<int16_t>(player->x + MUZZLE_X);
-    shot->y = static_cast<int16_t>(player->y + player->sprite->y_offset - gun);
+    shot->x = to_int16(player->x + MUZZLE_X);
+    shot->y = to_int16(player->y + player->sprite->y_offset - gun);
     shot->dx = SHOT_SPEED;
     shot->dy = 0;
     shot->frame = 0;
@@ -42,7 +43,7 @@ bool make_shot(int16_t gun)
     shot->sprite = sprite_table[SHOT_SPRITE];
     shot->action = shot_action;
     append_actor(shot);
-    shot_count = static_cast<int16_t>(shot_count + 1);
+    shot_count = to_int16(shot_count + 1);
     return true;
 }
 
@@ -70,7 +71,7 @@ void fire_shots()
 
 void shot_action(Actor* shot)
 {
-    shot->x = static_cast<int16_t>(shot->x + shot->dx);
+    shot->x = to_int16(shot->x + shot->dx);
     // Past page column 21 it leaves, but it may still hit something in this tick.
     if (shot->x > (static_cast<int32_t>(cam_col) + shot->zone_right) * 16)
         shot->action = remove_shot;
@@ -95,5 +96,5 @@ void remove_shot(Actor* shot)
 {
     unlink_actor(shot);
     free_actor(shot);
-    shot_count = static_cast<int16_t>(shot_count - 1);
+    shot_count = to_int16(shot_count - 1);
 }

@@ -10,6 +10,7 @@
 #include "display/surface.h"
 #include "display/tiles.h"
 #include "level/camera.h"
+#include "support/narrow.h"
 #include "support/random.h"
 
 int16_t spawn_threshold = 0;
@@ -23,7 +24,7 @@ void game_tick()
     if (kill_count > kill_quota) {
         spawn_threshold = random_range(970, 995);
         kill_count = 0;
-        kill_quota = static_cast<int16_t>(1000 - spawn_threshold);
+        kill_quota = to_int16(1000 - spawn_threshold);
     }
 
     // The frame's own random number, which spawns, enemies, blasts and the ship all read.

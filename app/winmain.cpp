@@ -12,6 +12,7 @@
 #include "level/camera.h"
 #include "level/level.h"
 #include "sprites/sprites.h"
+#include "support/narrow.h"
 
 #include <cstdint>
 
@@ -46,8 +47,8 @@ LRESULT WINDOWPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         kit_set_dc(window_dc);
         return 0;
     case WM_SIZE:
-        client_w = static_cast<int16_t>(LOWORD(lparam));
-        client_h = static_cast<int16_t>(HIWORD(lparam));
+        client_w = to_int16(LOWORD(lparam));
+        client_h = to_int16(HIWORD(lparam));
         return 0;
     case WM_SETFOCUS:
         // The first focus comes before the palette exists; realizing palette 0 selects nothing.
@@ -125,8 +126,8 @@ int16_t WinMain(HINSTANCE instance, HINSTANCE, const char*, int16_t show)
     game_setup();
 
     // The opening picture over the whole client area for a moment.
-    kit_present(0, VIEW_WIDTH - 1, 0, VIEW_HEIGHT - 1, 0, static_cast<int16_t>(client_w - 1), 0,
-                static_cast<int16_t>(client_h - 1));
+    kit_present(0, VIEW_WIDTH - 1, 0, VIEW_HEIGHT - 1, 0, to_int16(client_w - 1), 0,
+                to_int16(client_h - 1));
     kit_tick_wait(OPENING_TICKS);
 
     set_camera(CAMERA_START_X, CAMERA_START_Y);
@@ -137,7 +138,7 @@ int16_t WinMain(HINSTANCE instance, HINSTANCE, const char*, int16_t show)
     for (;;) {
         if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT)
-                return static_cast<int16_t>(msg.wParam);
+                return to_int16(msg.wParam);
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         } else {

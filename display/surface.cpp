@@ -9,6 +9,7 @@
 #include "display/tiles.h"
 #include "level/camera.h"
 #include "platform/platform.h"
+#include "support/narrow.h"
 #include "support/random.h"
 
 #include <cstring>
@@ -50,17 +51,17 @@ void init_graphics()
 
 void flip_pages()
 {
-    front_top = static_cast<int16_t>(PAGE_HEIGHT - front_top);
-    back_top = static_cast<int16_t>(PAGE_HEIGHT - back_top);
-    front_bottom = static_cast<int16_t>(front_top + PAGE_HEIGHT - 1);
-    back_bottom = static_cast<int16_t>(back_top + PAGE_HEIGHT - 1);
+    front_top = to_int16(PAGE_HEIGHT - front_top);
+    back_top = to_int16(PAGE_HEIGHT - back_top);
+    front_bottom = to_int16(front_top + PAGE_HEIGHT - 1);
+    back_bottom = to_int16(back_top + PAGE_HEIGHT - 1);
     front_grid = front_grid == 0 ? 1 : 0;
     back_grid = back_grid == 0 ? 1 : 0;
 
-    int16_t top = static_cast<int16_t>(front_top + fine_y);
-    kit_present(fine_x, static_cast<int16_t>(fine_x + VIEW_WIDTH - 1), top,
-                static_cast<int16_t>(top + VIEW_HEIGHT - 1), 0, static_cast<int16_t>(client_w - 1), 0,
-                static_cast<int16_t>(client_h - 1));
+    int16_t top = to_int16(front_top + fine_y);
+    kit_present(fine_x, to_int16(fine_x + VIEW_WIDTH - 1), top,
+                to_int16(top + VIEW_HEIGHT - 1), 0, to_int16(client_w - 1), 0,
+                to_int16(client_h - 1));
 }
 
 void sync_back_page()

@@ -11,6 +11,7 @@
 #include "level/level.h"
 #include "platform/platform.h"
 #include "sprites/sprites.h"
+#include "support/narrow.h"
 
 #include <cstring>
 
@@ -45,10 +46,10 @@ void shift_grid(int16_t cols, int16_t rows)
 void put_tile(int16_t col, int16_t row)
 {
     uint8_t t = level_map[(cam_col + col) * LEVEL_STORE_ROWS + cam_row + row];
-    int16_t minx = static_cast<int16_t>((t % SHEET_TILES_ACROSS) * TILE);
-    int16_t miny = static_cast<int16_t>(tile_sheet_top + (t / SHEET_TILES_ACROSS) * TILE);
-    kit_transfer(minx, static_cast<int16_t>(minx + 15), miny, static_cast<int16_t>(miny + 15),
-                 static_cast<int16_t>(col * TILE), static_cast<int16_t>(back_top + row * TILE + 15),
+    int16_t minx = to_int16((t % SHEET_TILES_ACROSS) * TILE);
+    int16_t miny = to_int16(tile_sheet_top + (t / SHEET_TILES_ACROSS) * TILE);
+    kit_transfer(minx, to_int16(minx + 15), miny, to_int16(miny + 15),
+                 to_int16(col * TILE), to_int16(back_top + row * TILE + 15),
                  surface, surface);
 }
 
@@ -71,14 +72,14 @@ void clear_dirty_grid()
 void draw_actor(Actor* actor)
 {
     SpriteInfo* s = actor->sprite;
-    int16_t left = static_cast<int16_t>(actor->x + s->x_offset);
-    int16_t bottom = static_cast<int16_t>(actor->y + s->y_offset);
+    int16_t left = to_int16(actor->x + s->x_offset);
+    int16_t bottom = to_int16(actor->y + s->y_offset);
 
     // The box reaches one pixel past the image on the right and at the top. Signed division
     // truncates toward zero: an image starting up to 15 pixels left of world x 0 still gets
     // column 0.
-    int16_t right = static_cast<int16_t>(left + s->width);
-    int16_t top = static_cast<int16_t>(bottom - s->height);
+    int16_t right = to_int16(left + s->width);
+    int16_t top = to_int16(bottom - s->height);
     int32_t c0 = left / TILE - cam_col;
     int32_t c1 = right / TILE - cam_col;
     int32_t r0 = top / TILE - cam_row;
@@ -89,14 +90,14 @@ void draw_actor(Actor* actor)
     uint8_t* back = grid_of(back_grid);
     for (int32_t c = c0; c <= c1; ++c)
         for (int32_t r = r0; r <= r1; ++r)
-            *cell(back, static_cast<int16_t>(c), static_cast<int16_t>(r)) = 1;
+            *cell(back, to_int16(c), to_int16(r)) = 1;
     put_sprite(s, left, bottom);
 }
 
 void put_sprite(SpriteInfo* sprite, int16_t x, int16_t y)
 {
-    kit_move(static_cast<int16_t>(x - cam_col * TILE),
-             static_cast<int16_t>(y - cam_row * TILE + back_top));
+    kit_move(to_int16(x - cam_col * TILE),
+             to_int16(y - cam_row * TILE + back_top));
     // The original clipped only at the surface's edges, so the rows of an image that starts
     // above the page (the box test lets up to 15 through at cam_row 0) landed at the bottom of
     // the other page and stayed there; we clip to the back page's rows for the draw.

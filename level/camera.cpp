@@ -10,6 +10,7 @@
 #include "display/surface.h"
 #include "display/tiles.h"
 #include "level/level.h"
+#include "support/narrow.h"
 
 int16_t cam_col = 0;
 int16_t cam_row = 0;
@@ -23,8 +24,6 @@ constexpr int16_t MAX_FINE_X = 32;
 constexpr int16_t MAX_FINE_Y = 40;
 constexpr int16_t VIEW_STEP = 8;       // play moves the view this far right each tick
 
-int16_t narrow(int32_t v) { return static_cast<int16_t>(v); }
-
 bool at_level_end() { return cam_col >= level_cols - PAGE_COLS; }
 
 // One page shift: two columns right when right is set, one row down (rows 1) or up (rows -1).
@@ -33,14 +32,14 @@ bool at_level_end() { return cam_col >= level_cols - PAGE_COLS; }
 void shift_page(bool right, int16_t rows)
 {
     int16_t minx = right ? 32 : 0;
-    int16_t miny = rows > 0 ? narrow(front_top + 16) : front_top;
-    int16_t maxy = rows < 0 ? narrow(front_top + 223) : front_bottom;
-    int16_t newy = rows > 0 ? narrow(back_top + 223) : back_bottom;
+    int16_t miny = rows > 0 ? to_int16(front_top + 16) : front_top;
+    int16_t maxy = rows < 0 ? to_int16(front_top + 223) : front_bottom;
+    int16_t newy = rows > 0 ? to_int16(back_top + 223) : back_bottom;
     kit_transfer(minx, SURFACE_WIDTH - 1, miny, maxy, 0, newy, surface, surface);
 
     if (right)
-        cam_col = narrow(cam_col + 2);
-    cam_row = narrow(cam_row + rows);
+        cam_col = to_int16(cam_col + 2);
+    cam_row = to_int16(cam_row + rows);
 
     if (right)
         for (int16_t r = 0; r < PAGE_ROWS; ++r) {
@@ -72,21 +71,21 @@ void shift_page(bool right, int16_t rows)
 void set_camera(int16_t x, int16_t y)
 {
     if (x < 16) {
-        cam_col = narrow(x / 16);
-        fine_x = narrow(x % 16);
+        cam_col = to_int16(x / 16);
+        fine_x = to_int16(x % 16);
     } else {
-        cam_col = narrow(x / 16 - 1);
-        fine_x = narrow(x % 16 + 16);
+        cam_col = to_int16(x / 16 - 1);
+        fine_x = to_int16(x % 16 + 16);
     }
     if (y < 16) {
-        cam_row = narrow(y / 16);
-        fine_y = narrow(y % 16);
+        cam_row = to_int16(y / 16);
+        fine_y = to_int16(y % 16);
     } else if (y <= level_max_y - 16) {
-        cam_row = narrow(y / 16 - 1);
-        fine_y = narrow(y % 16 + 16);
+        cam_row = to_int16(y / 16 - 1);
+        fine_y = to_int16(y % 16 + 16);
     } else {
-        cam_row = narrow(y / 16 - 2);
-        fine_y = narrow(y % 16 + 32);
+        cam_row = to_int16(y / 16 - 2);
+        fine_y = to_int16(y % 16 + 32);
     }
 
     for (int16_t c = 0; c < PAGE_COLS; ++c)
@@ -100,13 +99,13 @@ void set_camera(int16_t x, int16_t y)
 int16_t scroll_right(int16_t step)
 {
     if (fine_x + step <= MAX_FINE_X) {
-        fine_x = narrow(fine_x + step);
+        fine_x = to_int16(fine_x + step);
         return 1;
     }
     if (at_level_end())
         return -1;
     shift_page(true, 0);
-    fine_x = narrow(fine_x + step - MAX_FINE_X);
+    fine_x = to_int16(fine_x + step - MAX_FINE_X);
     return 1;
 }
 
@@ -121,8 +120,8 @@ int16_t scroll_view(int16_t dy)
     bool fits_x = fine_x <= MAX_FINE_X - VIEW_STEP;
     bool fits_y = fine_y + dy <= MAX_FINE_Y;
     if (fits_x && fits_y) {
-        fine_x = narrow(fine_x + VIEW_STEP);
-        fine_y = narrow(fine_y + dy);
+        fine_x = to_int16(fine_x + VIEW_STEP);
+        fine_y = to_int16(fine_y + dy);
         return 1;
     }
     // The end comes first: -1 even when only a down shift was needed.
@@ -132,16 +131,16 @@ int16_t scroll_view(int16_t dy)
         return scroll_right(VIEW_STEP);    // the bottom: the vertical request is dropped
     if (fits_x) {
         shift_page(false, 1);
-        fine_x = narrow(fine_x + VIEW_STEP);
-        fine_y = narrow(fine_y + dy - 16);
+        fine_x = to_int16(fine_x + VIEW_STEP);
+        fine_y = to_int16(fine_y + dy - 16);
     } else if (!fits_y) {
         shift_page(true, 1);
-        fine_x = narrow(fine_x - (MAX_FINE_X - VIEW_STEP));
-        fine_y = narrow(fine_y + dy - 16);
+        fine_x = to_int16(fine_x - (MAX_FINE_X - VIEW_STEP));
+        fine_y = to_int16(fine_y + dy - 16);
     } else {
         shift_page(true, 0);
-        fine_x = narrow(fine_x - (MAX_FINE_X - VIEW_STEP));
-        fine_y = narrow(fine_y + dy);
+        fine_x = to_int16(fine_x - (MAX_FINE_X - VIEW_STEP));
+        fine_y = to_int16(fine_y + dy);
     }
     return 1;
 }
@@ -151,8 +150,8 @@ int16_t scroll_up_right(int16_t step, int16_t dy)
     bool fits_x = fine_x + step <= MAX_FINE_X;
     bool fits_y = fine_y + dy >= 0;
     if (fits_x && fits_y) {
-        fine_x = narrow(fine_x + step);
-        fine_y = narrow(fine_y + dy);
+        fine_x = to_int16(fine_x + step);
+        fine_y = to_int16(fine_y + dy);
         return 1;
     }
     // The end comes first: -1 even when only an up shift was needed.
@@ -162,16 +161,16 @@ int16_t scroll_up_right(int16_t step, int16_t dy)
         return scroll_right(step);         // the top: the vertical request is dropped
     if (fits_x) {
         shift_page(false, -1);
-        fine_x = narrow(fine_x + step);
-        fine_y = narrow(fine_y + dy + 16);
+        fine_x = to_int16(fine_x + step);
+        fine_y = to_int16(fine_y + dy + 16);
     } else if (!fits_y) {
         shift_page(true, -1);
-        fine_x = narrow(fine_x + step - MAX_FINE_X);
-        fine_y = narrow(fine_y + dy + 16);
+        fine_x = to_int16(fine_x + step - MAX_FINE_X);
+        fine_y = to_int16(fine_y + dy + 16);
     } else {
         shift_page(true, 0);
-        fine_x = narrow(fine_x + step - MAX_FINE_X);
-        fine_y = narrow(fine_y + dy);
+        fine_x = to_int16(fine_x + step - MAX_FINE_X);
+        fine_y = to_int16(fine_y + dy);
     }
     return 1;
 }
@@ -182,8 +181,8 @@ void loop_level()
     // each actor keeps its place on the page, less the dx it is about to move by.
     int32_t back_by = cam_col * 16 - LOOP_COL * 16;
     if (player)
-        player->x = narrow(player->x - back_by - player->dx);
+        player->x = to_int16(player->x - back_by - player->dx);
     for (Actor* a = actor_head; a; a = a->next)
-        a->x = narrow(a->x - back_by - a->dx);
+        a->x = to_int16(a->x - back_by - a->dx);
     cam_col = LOOP_COL;
 }

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "platform/platform.h"
+#include "support/narrow.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -37,7 +38,7 @@ const char* level_fault(const char* format, int32_t value = 0)
 
 int16_t get16(const uint8_t* at)
 {
-    return static_cast<int16_t>(at[0] | (at[1] << 8));
+    return to_int16(at[0] | (at[1] << 8));
 }
 
 } // namespace
@@ -62,7 +63,7 @@ const char* parse_level(const uint8_t* data, size_t size)
         return level_fault("SR.LEV is cut short inside its header.");
     int16_t cols = get16(data);
     int16_t rows = get16(data + 2);
-    int16_t even_cols = static_cast<int16_t>(cols % 2 != 0 ? cols - 1 : cols);
+    int16_t even_cols = to_int16(cols % 2 != 0 ? cols - 1 : cols);
     if (even_cols < MIN_COLS || even_cols > MAX_COLS)
         return level_fault("SR.LEV has %d columns; a level needs 76 to 259.", cols);
     if (rows < MIN_ROWS || rows > MAX_ROWS)
@@ -90,10 +91,10 @@ void complete_level()
 {
     // An odd last column no longer counts; the copy below overwrites it.
     if (level_cols % 2 != 0)
-        level_cols = static_cast<int16_t>(level_cols - 1);
-    level_max_y = static_cast<int16_t>(level_rows * 16 - 1);
+        level_cols = to_int16(level_cols - 1);
+    level_max_y = to_int16(level_rows * 16 - 1);
     for (int16_t j = 0; j < REPEAT_COLS; ++j)
         std::memcpy(&level_map[(level_cols + j) * LEVEL_STORE_ROWS],
                     &level_map[(LOOP_COL + j) * LEVEL_STORE_ROWS], static_cast<size_t>(level_rows));
-    level_cols = static_cast<int16_t>(level_cols + REPEAT_COLS);
+    level_cols = to_int16(level_cols + REPEAT_COLS);
 }

@@ -10,6 +10,7 @@
 #include "level/camera.h"
 #include "platform/platform.h"
 #include "sprites/sprites.h"
+#include "support/narrow.h"
 
 #include <cstdint>
 
@@ -105,11 +106,11 @@ int16_t score_text(int32_t value, char (&text)[LABEL_CHARS])
 int16_t glyph_index(uint8_t c)
 {
     if (c >= 'A' && c <= 'Z')
-        return static_cast<int16_t>(c - 64);
+        return to_int16(c - 64);
     if (c >= 'a' && c <= 'z')
-        return static_cast<int16_t>(c - 96);
+        return to_int16(c - 96);
     if (c >= '0' && c <= '9')
-        return static_cast<int16_t>(c - 21);
+        return to_int16(c - 21);
     switch (c) {
     case ',': return 37;
     case '.': return 38;
@@ -129,7 +130,7 @@ int16_t draw_text(const char* text, int16_t length, int16_t x, int16_t y)
         if (glyph != 0)
             kit_draw_bitmap(&font_glyphs[glyph * GLYPH_ROWS], 1, GLYPH_ROWS);
         // A character without a glyph leaves a gap of the same width.
-        x = static_cast<int16_t>(x + GLYPH_PITCH);
+        x = to_int16(x + GLYPH_PITCH);
     }
     return 0;
 }
@@ -146,7 +147,7 @@ void render_score(Actor* label)
     draw_text(text, length, STRIP_LEFT, STRIP_BOTTOM);
 
     SpriteInfo* image = label->sprite;
-    image->width = static_cast<int16_t>(GLYPH_PITCH * length);
+    image->width = to_int16(GLYPH_PITCH * length);
     kit_move(STRIP_LEFT, STRIP_BOTTOM);
     kit_capture(image->pixels, image->width, image->height);
 
@@ -156,6 +157,6 @@ void render_score(Actor* label)
 
 void place_score(Actor* label)
 {
-    label->x = static_cast<int16_t>(cam_col * 16 + fine_x + LABEL_LEFT);
-    label->y = static_cast<int16_t>(cam_row * 16 + fine_y + LABEL_BOTTOM);
+    label->x = to_int16(cam_col * 16 + fine_x + LABEL_LEFT);
+    label->y = to_int16(cam_row * 16 + fine_y + LABEL_BOTTOM);
 }

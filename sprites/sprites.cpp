@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "platform/platform.h"
 #include "support/memory.h"
+#include "support/narrow.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -39,7 +40,7 @@ bool read16(Reader* in, int16_t* value)
 {
     if (in->size - in->at < 2)
         return false;
-    *value = static_cast<int16_t>(in->data[in->at] | (in->data[in->at + 1] << 8));
+    *value = to_int16(in->data[in->at] | (in->data[in->at + 1] << 8));
     in->at += 2;
     return true;
 }
@@ -109,7 +110,7 @@ const char* parse_sprites(const uint8_t* data, size_t size)
         auto* pixels = nbytes != 0 ? static_cast<uint8_t*>(game_alloc(nbytes)) : nullptr;
         if (!pixels) {
             wsprintf(message_text, MESSAGE_TEXT_SIZE, "nsprites=%d n=%d width=%d height=%d nbytes=%d\n",
-                     nsprites, n, width, height, static_cast<int16_t>(nbytes));
+                     nsprites, n, width, height, to_int16(nbytes));
             return message_text;
         }
         auto* sprite = static_cast<SpriteInfo*>(game_alloc(sizeof(SpriteInfo)));
@@ -141,10 +142,10 @@ void set_sprite_anchors()
         blast_frames[i] = sprite_table[FIRST_BLAST_SPRITE + i];
 
     // Each height is halved on its own before the difference: 15 beside 20 gives 7 - 10 = -3.
-    int16_t reference_half = static_cast<int16_t>(ship_pose[REFERENCE_POSE]->height / 2);
+    int16_t reference_half = to_int16(ship_pose[REFERENCE_POSE]->height / 2);
     for (SpriteInfo* pose : ship_pose) {
         pose->x_offset = 0;
-        pose->y_offset = static_cast<int16_t>(pose->height / 2 - reference_half);
+        pose->y_offset = to_int16(pose->height / 2 - reference_half);
     }
 
     // Frames 1..10 are centred on the top-right corner of frame 0, from frame 0's full sizes.
@@ -153,7 +154,7 @@ void set_sprite_anchors()
     first->y_offset = 0;
     for (int16_t i = 1; i < BLAST_FRAMES; ++i) {
         SpriteInfo* frame = blast_frames[i];
-        frame->x_offset = static_cast<int16_t>(first->width - frame->width / 2);
-        frame->y_offset = static_cast<int16_t>(frame->height / 2 - first->height);
+        frame->x_offset = to_int16(first->width - frame->width / 2);
+        frame->y_offset = to_int16(frame->height / 2 - first->height);
     }
 }

@@ -6,6 +6,8 @@
 // desktop (the one xdg-user-dir PICTURES names) or, without one, where the game was started.
 #include "platform/sdl/sdl_backend.h"
 
+#include "platform/core/picture.h"
+
 #include <SDL.h>
 #include <png.h>
 
@@ -104,27 +106,35 @@ std::FILE* create_new_file(const std::string& dir, const char* suffix, std::stri
     return nullptr;
 }
 
-// Writes image with its pixels (and colour map) into a new file; gives the path or "".
-std::string write_png(png_image& image, const void* pixels, int32_t row_stride,
-                      const void* colour_map, const char* suffix)
+// Closes a new picture's file; gives its path, or "" (and no file) when it was not written
+// whole. why says what went wrong with the writing, when it knows.
+std::string finish_file(std::FILE* file, const std::string& path, bool written, const char* why)
 {
-    std::string path;
-    std::FILE* file = create_new_file(screenshot_dir(), suffix, &path);
-    if (file == nullptr)
-        return "";
-    bool written = png_image_write_to_stdio(&image, file, 0, pixels, row_stride, colour_map) != 0;
-    const char* why = written ? nullptr : image.message;
-    png_image_free(&image);
     if (std::fclose(file) != 0 && written) {
         written = false;
         why = std::strerror(errno);
     }
     if (!written) {
-        std::fprintf(stderr, "skyrake: cannot write the screenshot %s: %s\n", path.c_str(), why);
+        std::fprintf(stderr, "skyrake: cannot write the screenshot %s: %s\n", path.c_str(),
+                     why != nullptr ? why : "write error");
         std::remove(path.c_str());
         return "";
     }
     return path;
+}
+
+// Writes image with its pixels into a new file; gives the path or "".
+std::string write_png(png_image& image, const void* pixels, int32_t row_stride,
+                      const char* suffix)
+{
+    std::string path;
+    std::FILE* file = create_new_file(screenshot_dir(), suffix, &path);
+    if (file == nullptr)
+        return "";
+    bool written = png_image_write_to_stdio(&image, file, 0, pixels, row_stride, nullptr) != 0;
+    std::string why = written ? "" : image.message;
+    png_image_free(&image);
+    return finish_file(file, path, written, why.c_str());
 }
 
 } // namespace
@@ -154,19 +164,13 @@ std::string save_view_screenshot(const PresentFrame& frame)
 {
     if (frame.indices == nullptr || frame.width <= 0 || frame.height <= 0)
         return "";
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(frame.width);
-    image.height = static_cast<png_uint_32>(frame.height);
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = 256;
-    uint8_t colour_map[256 * 3];
-    for (int i = 0; i < 256; ++i) {
-        colour_map[i * 3] = frame.colours[i].red;
-        colour_map[i * 3 + 1] = frame.colours[i].green;
-        colour_map[i * 3 + 2] = frame.colours[i].blue;
-    }
-    return write_png(image, frame.indices, frame.stride, colour_map, "");
+    std::string path;
+    std::FILE* file = create_new_file(screenshot_dir(), "", &path);
+    if (file == nullptr)
+        return "";
+    const char* why = nullptr;
+    bool written = core_write_indexed_png(file, frame, &why);
+    return finish_file(file, path, written, why);
 }
 
 std::string save_window_screenshot(SDL_Surface* surface)
@@ -186,5 +190,5 @@ std::string save_window_screenshot(SDL_Surface* surface)
     image.width = static_cast<png_uint_32>(surface->w);
     image.height = static_cast<png_uint_32>(surface->h);
     image.format = PNG_FORMAT_RGB;
-    return write_png(image, rgb.data(), surface->w * 3, nullptr, "-window");
+    return write_png(image, rgb.data(), surface->w * 3, "-window");
 }

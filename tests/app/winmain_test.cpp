@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "support/memory.h"
 #include "tests/common/actors_world.h"
+#include "tests/common/temp_dir.h"
 #include "tests/common/world.h"
 
 #include <gtest/gtest.h>
@@ -154,7 +155,8 @@ TEST(ProgramFailure, AMissingLevelStopsBeforeTheOpeningPictureAndReleases)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            WorldTempDir empty;
+            TempDir empty;
+            InDirectory there(empty.path());
             world_reset();
             headless_on_present(no_present_allowed, nullptr);
             std::atexit(check_released);

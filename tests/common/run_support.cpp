@@ -1,20 +1,17 @@
 // run_support.cpp -- the runner's test helpers: the program as a subprocess, traces, PNG, PCX
 #include "tests/common/run_support.h"
 
-#include <png.h>
+#include "tests/common/process.h"
+
 #include <zlib.h>
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #ifndef SKYRAKE_RUN
 #error "SKYRAKE_RUN must name the skyrake-run binary"
@@ -22,28 +19,6 @@
 #ifndef SKYRAKE_DEFAULT_DATA
 #error "SKYRAKE_DEFAULT_DATA must name the generated data directory"
 #endif
-
-RunTempDir::RunTempDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "skyrake-run-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot make a temporary directory");
-    dir_ = pattern;
-}
-
-RunTempDir::~RunTempDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-}
-
-void RunTempDir::write(const std::string& name, const std::string& contents) const
-{
-    std::ofstream out(file(name), std::ios::binary);
-    out << contents;
-    if (!out)
-        throw std::runtime_error("cannot write " + file(name));
-}
 
 std::string read_text_file(const std::string& path)
 {
@@ -62,38 +37,17 @@ bool file_exists(const std::string& path)
 
 ProgramResult run_program(const std::vector<std::string>& args, const std::string& cwd)
 {
-    RunTempDir io;
-    const std::string out_path = io.file("stdout"), err_path = io.file("stderr");
-    std::vector<std::string> argv_text = {SKYRAKE_RUN};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv_text)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0)
-        throw std::runtime_error("fork failed");
-    if (child == 0) {
-        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0)
-            _exit(127);
-        dup2(out, 1);
-        dup2(err, 2);
-        if (!cwd.empty() && chdir(cwd.c_str()) != 0)
-            _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int wait_status = 0;
-    if (waitpid(child, &wait_status, 0) != child)
-        throw std::runtime_error("waitpid failed");
+    TempDir io("skyrake-run-io");
+    ProcessSpec spec;
+    spec.argv = {SKYRAKE_RUN};
+    spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+    spec.cwd = cwd;
+    spec.out = io.file("stdout");
+    spec.err = io.file("stderr");
     ProgramResult result;
-    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-    result.out = read_text_file(out_path);
-    result.err = read_text_file(err_path);
+    result.status = run_process(spec);
+    result.out = read_text_file(spec.out);
+    result.err = read_text_file(spec.err);
     return result;
 }
 
@@ -309,65 +263,7 @@ int count_actors(const Json& tick, const std::string& behaviour)
 // ---------------------------------------------------------------------------------------------
 // Pictures
 
-// libpng reports errors by a long jump; everything it may skip over is plain data held outside.
-namespace {
-
-struct PngRead {
-    std::FILE* file = nullptr;
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    std::vector<png_bytep> rows;
-};
-
-bool png_decode(PngRead& r, IndexedPicture& picture)
-{
-    if (setjmp(png_jmpbuf(r.png)))
-        return false;
-    png_init_io(r.png, r.file);
-    png_read_info(r.png, r.info);
-    if (png_get_color_type(r.png, r.info) != PNG_COLOR_TYPE_PALETTE ||
-        png_get_bit_depth(r.png, r.info) != 8 ||
-        png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE)
-        return false;
-    png_colorp colours = nullptr;
-    int count = 0;
-    if (png_get_PLTE(r.png, r.info, &colours, &count) == 0)
-        return false;
-    picture.palette.assign(768, 0);
-    for (int i = 0; i < count && i < 256; ++i) {
-        picture.palette[size_t(i) * 3] = colours[i].red;
-        picture.palette[size_t(i) * 3 + 1] = colours[i].green;
-        picture.palette[size_t(i) * 3 + 2] = colours[i].blue;
-    }
-    picture.width = static_cast<int>(png_get_image_width(r.png, r.info));
-    picture.height = static_cast<int>(png_get_image_height(r.png, r.info));
-    picture.indices.assign(size_t(picture.width) * size_t(picture.height), 0);
-    r.rows.resize(size_t(picture.height));
-    for (int y = 0; y < picture.height; ++y)
-        r.rows[size_t(y)] = picture.indices.data() + size_t(y) * size_t(picture.width);
-    png_read_image(r.png, r.rows.data());
-    png_read_end(r.png, nullptr);
-    return true;
-}
-
-} // namespace
-
-bool read_png(const std::string& path, IndexedPicture& picture)
-{
-    PngRead r;
-    r.file = std::fopen(path.c_str(), "rb");
-    if (r.file == nullptr)
-        return false;
-    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (r.png != nullptr)
-        r.info = png_create_info_struct(r.png);
-    const bool ok = r.png != nullptr && r.info != nullptr && png_decode(r, picture);
-    png_destroy_read_struct(&r.png, &r.info, nullptr);
-    std::fclose(r.file);
-    return ok;
-}
-
-bool read_pcx(const std::string& path, IndexedPicture& picture)
+bool read_pcx(const std::string& path, TestPicture& picture)
 {
     const std::string file = read_text_file(path);
     if (file.size() < 128 + 769)

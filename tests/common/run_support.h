@@ -1,26 +1,14 @@
 // run_support.h -- the runner's test helpers: the program as a subprocess, traces, PNG, PCX
 #pragma once
 
+#include "tests/common/picture.h"
+#include "tests/common/temp_dir.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-// A fresh temporary directory, removed with everything in it when the object goes.
-class RunTempDir {
-public:
-    RunTempDir();
-    ~RunTempDir();
-    RunTempDir(const RunTempDir&) = delete;
-    RunTempDir& operator=(const RunTempDir&) = delete;
-    const std::string& path() const { return dir_; }
-    std::string file(const std::string& name) const { return dir_ + "/" + name; }
-    void write(const std::string& name, const std::string& contents) const;
-
-private:
-    std::string dir_;
-};
 
 std::string read_text_file(const std::string& path);   // "" when it cannot be read
 bool file_exists(const std::string& path);
@@ -66,16 +54,9 @@ Trace read_trace(const std::string& path);     // throws when a line is not JSON
 // Counts the actors of a tick line with this behaviour.
 int count_actors(const Json& tick, const std::string& behaviour);
 
-// An 8-bit indexed picture with its palette (PNG snapshots, PCX pictures).
-struct IndexedPicture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> indices;              // rows top to bottom
-    std::vector<uint8_t> palette;              // 768 bytes: r, g, b of each index
-    uint8_t at(int x, int y) const { return indices[size_t(y) * size_t(width) + size_t(x)]; }
-};
-// False when the file is not an 8-bit palette PNG.
-bool read_png(const std::string& path, IndexedPicture& picture);
-// False when the file is not an 8-bit single-plane PCX with a 256-colour block.
-bool read_pcx(const std::string& path, IndexedPicture& picture);
+// An 8-bit indexed picture with its palette: a PNG snapshot (read_png, tests/common/picture.h)
+// or a PCX picture, read here: its width, height, indices and palette; false when the file is
+// not an 8-bit single-plane PCX with a 256-colour block.
+bool read_pcx(const std::string& path, TestPicture& picture);
 
 uint32_t crc_of(const std::vector<uint8_t>& bytes);

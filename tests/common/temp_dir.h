@@ -1,55 +1,56 @@
-// temp_dir.h -- scratch room for tests: a temporary directory, a text file, an environment
-// variable set for a while
+// temp_dir.h -- scratch room for tests: a temporary directory, a change of the current one, an
+// environment variable set for a while
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
 #include <string>
-#include <system_error>
+#include <vector>
 
-// A fresh directory under the system's temporary one, removed with the object.
-struct TempDir {
-    std::string path;
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sr-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            path = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ignored);
-    }
+// A fresh directory under the system's temporary one, named prefix-XXXXXX, removed with
+// everything in it when the object goes. Throws std::runtime_error when it cannot be made.
+class TempDir {
+public:
+    explicit TempDir(const std::string& prefix = "skyrake-test");
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    // Writes a file in the directory; throws std::runtime_error when it cannot.
+    void write(const std::string& name, const std::string& contents) const;
+    void write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+
+private:
+    std::string path_;
 };
 
-inline void write_text(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+// Makes dir the current directory for the object's life, then goes back to the one before.
+class InDirectory {
+public:
+    explicit InDirectory(const std::string& dir);
+    ~InDirectory();
+    InDirectory(const InDirectory&) = delete;
+    InDirectory& operator=(const InDirectory&) = delete;
 
-// Sets an environment variable for the life of the object, then puts back what was there.
-struct EnvVar {
-    std::string name;
-    bool had;
-    std::string old;
-    EnvVar(const char* n, const char* value) : name(n)
-    {
-        const char* was = std::getenv(n);
-        had = was != nullptr;
-        old = had ? was : "";
-        if (value != nullptr)
-            setenv(n, value, 1);
-        else
-            unsetenv(n);
-    }
-    ~EnvVar()
-    {
-        if (had)
-            setenv(name.c_str(), old.c_str(), 1);
-        else
-            unsetenv(name.c_str());
-    }
+private:
+    std::string old_;
 };
+
+// Sets an environment variable (unsets it when value is null) for the object's life, then
+// puts back what was there.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value);
+    ~EnvVar();
+    EnvVar(const EnvVar&) = delete;
+    EnvVar& operator=(const EnvVar&) = delete;
+
+private:
+    std::string name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+// Writes text to the file at path, whole (a test's own files, anywhere).
+void write_text(const std::string& path, const std::string& text);

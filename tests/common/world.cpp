@@ -195,34 +195,6 @@ std::vector<uint8_t> world_paint_page(int16_t col, int16_t row)
     return page;
 }
 
-WorldTempDir::WorldTempDir()
-{
-    old_cwd_ = std::filesystem::current_path().string();
-    std::string pattern = (std::filesystem::temp_directory_path() / "skyrake-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("WorldTempDir: mkdtemp failed");
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
-}
-
-WorldTempDir::~WorldTempDir()
-{
-    std::error_code ignored;
-    std::filesystem::current_path(old_cwd_, ignored);
-    std::filesystem::remove_all(dir_, ignored);
-}
-
-void WorldTempDir::write(const char* name, const std::vector<uint8_t>& bytes) const
-{
-    std::string file = dir_ + "/" + name;
-    FILE* f = std::fopen(file.c_str(), "wb");
-    if (!f)
-        throw std::runtime_error("WorldTempDir: cannot write " + file);
-    if (!bytes.empty())
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
 void world_put16(std::vector<uint8_t>& bytes, int32_t value)
 {
     bytes.push_back(static_cast<uint8_t>(value & 0xFF));

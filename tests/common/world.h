@@ -53,21 +53,5 @@ std::vector<uint8_t> world_page(int16_t top);
 // tile sheet (without the game's put_tile), 352 x 240 bytes.
 std::vector<uint8_t> world_paint_page(int16_t col, int16_t row);
 
-// A fresh temporary directory that is the current directory for the object's life; files put
-// there with write() are what the loaders read.
-class WorldTempDir {
-public:
-    WorldTempDir();
-    ~WorldTempDir();
-    WorldTempDir(const WorldTempDir&) = delete;
-    WorldTempDir& operator=(const WorldTempDir&) = delete;
-    void write(const char* name, const std::vector<uint8_t>& bytes) const;
-    const std::string& path() const { return dir_; }
-
-private:
-    std::string dir_;
-    std::string old_cwd_;
-};
-
 // Little-endian 16-bit values appended to a byte vector, for building data files in tests.
 void world_put16(std::vector<uint8_t>& bytes, int32_t value);

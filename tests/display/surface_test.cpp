@@ -7,6 +7,7 @@
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "support/random.h"
+#include "tests/common/temp_dir.h"
 #include "tests/common/world.h"
 
 #include <gtest/gtest.h>
@@ -168,7 +169,8 @@ protected:
         headless_reset();
         headless_set_clock(40000, 60);
     }
-    WorldTempDir dir;
+    TempDir dir;
+    InDirectory here{dir.path()};
 };
 
 TEST_F(GraphicsTest, PicturesGoToThePageAndTheSheetAndTheSheetsColoursWin)

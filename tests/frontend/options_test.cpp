@@ -235,8 +235,7 @@ TEST(WindowConf, TheFileLivesInTheXdgConfigDirectory)
 TEST(WindowConf, SavedIntoNewDirectoriesLoadedBackAndDamageOnlyWarns)
 {
     TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    std::string path = dir.path + "/config/skyrake/window.conf";
+    std::string path = dir.path() + "/config/skyrake/window.conf";
     ASSERT_TRUE(save_window_conf(path, WindowLook{700, 450, true, ScaleMode::integer}));
     EXPECT_FALSE(std::filesystem::exists(path + ".new"));
     WindowLook look;

@@ -1,6 +1,7 @@
 // level_test.cpp -- SR.LEV: the column and row counts, the repeated columns, damaged files
 #include "level/level.h"
 
+#include "tests/common/temp_dir.h"
 #include "tests/common/world.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,8 @@ uint8_t map_at(int32_t col, int32_t row)
 class LevelTest : public ::testing::Test {
 protected:
     void SetUp() override { world_reset(); }
-    WorldTempDir dir;
+    TempDir dir;
+    InDirectory here{dir.path()};
 };
 
 TEST_F(LevelTest, HeaderIsColumnsThenRowsLittleEndian)

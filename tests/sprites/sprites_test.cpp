@@ -2,6 +2,7 @@
 #include "sprites/sprites.h"
 
 #include "support/memory.h"
+#include "tests/common/temp_dir.h"
 #include "tests/common/world.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,8 @@ std::vector<WorldSpriteSize> sizes_of(int32_t count,
 class SpritesTest : public ::testing::Test {
 protected:
     void SetUp() override { world_reset(); }
-    WorldTempDir dir;
+    TempDir dir;
+    InDirectory here{dir.path()};
 };
 
 TEST_F(SpritesTest, RecordsKeepFileOrderSizesAndPixels)

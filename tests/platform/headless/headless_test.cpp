@@ -1,8 +1,8 @@
 // headless_test.cpp -- the headless back end: the virtual clock, kept frames and their PNGs
+#include "tests/common/picture.h"
 #include "tests/common/platform_support.h"
+#include "tests/common/temp_dir.h"
 
-#include <png.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -122,39 +122,6 @@ TEST_F(Headless, EveryPresentIsNumberedKeptAndHandedToTheHook)
     EXPECT_TRUE(seen.numbers.size() == 2);           // the hook went with the reset
 }
 
-// Reads an indexed PNG back: its palette and its rows of indices.
-bool read_png(const std::string& path, int& width, int& height, std::vector<png_color>& plte,
-              std::vector<uint8_t>& indices)
-{
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_read_info(png, info);
-    width = static_cast<int>(png_get_image_width(png, info));
-    height = static_cast<int>(png_get_image_height(png, info));
-    bool indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
-                   png_get_bit_depth(png, info) == 8;
-    png_colorp colours = nullptr;
-    int count = 0;
-    png_get_PLTE(png, info, &colours, &count);
-    plte.assign(colours, colours + count);
-    indices.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        png_read_row(png, indices.data() + static_cast<size_t>(y) * width, nullptr);
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return indexed;
-}
-
 TEST_F(Headless, FramesWriteAsIndexedPngsWithAll256Colours)
 {
     uint8_t* pixels = kit_surface_pixels(s);
@@ -166,23 +133,22 @@ TEST_F(Headless, FramesWriteAsIndexedPngsWithAll256Colours)
     kit_palette_entries(p)[100] = PALETTEENTRY{1, 2, 3, PC_RESERVED};
     kit_present(1, 7, 2, 5, 0, 391, 0, 222);          // 7 x 4
 
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("skyrake_frame_" + std::to_string(::getpid()) + ".png")).string();
+    TempDir dir;
+    std::string path = dir.path() + "/frame.png";
     ASSERT_TRUE(headless_write_png(headless_last_frame(), path.c_str()));
-    int w = 0, h = 0;
-    std::vector<png_color> plte;
-    std::vector<uint8_t> indices;
-    ASSERT_TRUE(read_png(path, w, h, plte, indices));
-    std::filesystem::remove(path);
-    EXPECT_EQ(w, 7);
-    EXPECT_EQ(h, 4);
-    ASSERT_EQ(plte.size(), 256u);
-    EXPECT_EQ(plte[100].red, 1);
-    EXPECT_EQ(plte[100].blue, 3);
-    EXPECT_EQ(plte[9].green, 202);
+    TestPicture png;
+    std::string why;
+    ASSERT_TRUE(read_png(path, &png, &why)) << why;
+    ASSERT_TRUE(png.indexed());
+    EXPECT_EQ(png.width, 7);
+    EXPECT_EQ(png.height, 4);
+    ASSERT_EQ(png.palette_entries, 256);
+    EXPECT_EQ(png.palette[100 * 3], 1);
+    EXPECT_EQ(png.palette[100 * 3 + 2], 3);
+    EXPECT_EQ(png.palette[9 * 3 + 1], 202);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 7; ++x)
-            ASSERT_EQ(indices[y * 7 + x], pixels[(y + 2) * 8 + x + 1]) << x << "," << y;
+            ASSERT_EQ(png.at(x, y), pixels[(y + 2) * 8 + x + 1]) << x << "," << y;
 
     testing::internal::CaptureStderr();
     EXPECT_FALSE(headless_write_png(headless_last_frame(), "/nonexistent-dir/frame.png"));

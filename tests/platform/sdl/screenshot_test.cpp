@@ -1,10 +1,10 @@
 // screenshot_test.cpp -- where screenshots go, and F12's pictures of the view and the window
+#include "tests/common/picture.h"
 #include "tests/common/temp_dir.h"
 #include "tests/platform/sdl/sdl_fixture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -24,15 +24,14 @@ namespace {
 TEST(SdlScreenshots, PicturesDirectoryIsTheDesktopsOrTheStartingOne)
 {
     TempDir home;
-    ASSERT_FALSE(home.path.empty());
-    std::filesystem::create_directories(home.path + "/.config");
-    std::filesystem::create_directories(home.path + "/Bilder");
-    std::filesystem::create_directories(home.path + "/own");
-    std::string user_dirs = home.path + "/.config/user-dirs.dirs";
-    EnvVar h("HOME", home.path.c_str());
+    std::filesystem::create_directories(home.path() + "/.config");
+    std::filesystem::create_directories(home.path() + "/Bilder");
+    std::filesystem::create_directories(home.path() + "/own");
+    std::string user_dirs = home.path() + "/.config/user-dirs.dirs";
+    EnvVar h("HOME", home.path().c_str());
     EnvVar config("XDG_CONFIG_HOME", nullptr);
     set_screenshot_fallback_dir("/started/here");
-    std::string own = home.path + "/own";
+    std::string own = home.path() + "/own";
     std::string absolute_line = "XDG_PICTURES_DIR=\"" + own + "\"";
 
     struct Case {
@@ -44,14 +43,14 @@ TEST(SdlScreenshots, PicturesDirectoryIsTheDesktopsOrTheStartingOne)
     } cases[] = {
         {"the variable names one", own.c_str(), nullptr, true, own},
         {"the variable names a missing one: ~/Pictures", "/nonexistent", nullptr, true,
-         home.path + "/Pictures"},
+         home.path() + "/Pictures"},
         {"the user dirs file, $HOME form", nullptr, "XDG_PICTURES_DIR=\"$HOME/Bilder\"", true,
-         home.path + "/Bilder"},
+         home.path() + "/Bilder"},
         {"the user dirs file, absolute", nullptr, absolute_line.c_str(), false, own},
         {"the file names a missing one: ~/Pictures", nullptr,
-         "XDG_PICTURES_DIR=\"$HOME/Fotos\"", true, home.path + "/Pictures"},
+         "XDG_PICTURES_DIR=\"$HOME/Fotos\"", true, home.path() + "/Pictures"},
         {"the file turns it off", nullptr, "XDG_PICTURES_DIR=\"$HOME/\"", false, ""},
-        {"only ~/Pictures", nullptr, nullptr, true, home.path + "/Pictures"},
+        {"only ~/Pictures", nullptr, nullptr, true, home.path() + "/Pictures"},
         {"none at all", nullptr, nullptr, false, ""},
     };
 
@@ -62,48 +61,19 @@ TEST(SdlScreenshots, PicturesDirectoryIsTheDesktopsOrTheStartingOne)
             write_text(user_dirs, std::string("# written by xdg-user-dirs-update\n") +
                                       "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n" + c.user_dirs_line +
                                       "\n");
-        std::filesystem::remove(home.path + "/Pictures");
+        std::filesystem::remove(home.path() + "/Pictures");
         if (c.home_pictures)
-            std::filesystem::create_directories(home.path + "/Pictures");
+            std::filesystem::create_directories(home.path() + "/Pictures");
         EXPECT_EQ(pictures_dir(), c.expected) << c.name;
         EXPECT_EQ(screenshot_dir(), c.expected.empty() ? "/started/here" : c.expected) << c.name;
     }
     set_screenshot_fallback_dir("");
 }
 
-// The PNG at path: its size, whether it has a palette, and its pixels as 0xRRGGBB.
-struct Png {
-    int width = 0, height = 0;
-    bool palette = false;
-    int palette_entries = 0;
-    std::vector<uint32_t> pixels;
-};
-
-bool read_png(const std::string& path, Png* png)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    png->width = static_cast<int>(image.width);
-    png->height = static_cast<int>(image.height);
-    png->palette = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
-    png->palette_entries = static_cast<int>(image.colormap_entries);
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr))
-        return false;
-    for (size_t i = 0; i + 2 < bytes.size(); i += 3)
-        png->pixels.push_back((uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) |
-                              bytes[i + 2]);
-    return true;
-}
-
 TEST_F(SdlWindow, F12SavesTheViewInItsPaletteAndShiftF12TheWindow)
 {
     TempDir pictures;
-    ASSERT_FALSE(pictures.path.empty());
-    EnvVar env("XDG_PICTURES_DIR", pictures.path.c_str());
+    EnvVar env("XDG_PICTURES_DIR", pictures.path().c_str());
     TinyView view;
     ASSERT_NO_FATAL_FAILURE(view.make());
     sdl_set_scale_mode(ScaleMode::aspect);
@@ -122,18 +92,19 @@ TEST_F(SdlWindow, F12SavesTheViewInItsPaletteAndShiftF12TheWindow)
     };
 
     std::string said = shoot(KMOD_NONE);
-    ASSERT_EQ(said.compare(0, pictures.path.size() + 9, pictures.path + "/skyrake-"), 0) << said;
+    ASSERT_EQ(said.compare(0, pictures.path().size() + 9, pictures.path() + "/skyrake-"), 0) << said;
     ASSERT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "one picture, one line: " << said;
     std::string path = said.substr(0, said.size() - 1);
     EXPECT_EQ(path.substr(path.size() - 4), ".png");
-    Png png;
-    ASSERT_TRUE(read_png(path, &png)) << path;
+    TestPicture png;
+    std::string why;
+    ASSERT_TRUE(read_png(path, &png, &why)) << why;
     EXPECT_EQ(png.width, 4);
     EXPECT_EQ(png.height, 2);
-    EXPECT_TRUE(png.palette);
+    EXPECT_TRUE(png.indexed());
     EXPECT_EQ(png.palette_entries, 256);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(png.pixels[i], view.colour(10 + i)) << "pixel " << i;
+        EXPECT_EQ(png.rgb(i % 4, i / 4), view.colour(10 + i)) << "pixel " << i;
 
     std::string again = shoot(KMOD_NONE);
     EXPECT_NE(again, said) << "a second picture in the same second gets a name of its own";
@@ -143,15 +114,16 @@ TEST_F(SdlWindow, F12SavesTheViewInItsPaletteAndShiftF12TheWindow)
     ASSERT_FALSE(window_said.empty());
     std::string window_path = window_said.substr(0, window_said.size() - 1);
     EXPECT_NE(window_path.find("-window"), std::string::npos) << window_path;
-    Png shown_png;
-    ASSERT_TRUE(read_png(window_path, &shown_png)) << window_path;
+    TestPicture shown_png;
+    ASSERT_TRUE(read_png(window_path, &shown_png, &why)) << why;
     EXPECT_EQ(shown_png.width, 392);
     EXPECT_EQ(shown_png.height, 223);
-    EXPECT_FALSE(shown_png.palette);
-    EXPECT_EQ(shown_png.pixels[0], 0u) << "the aspect scaling's bar";
-    EXPECT_EQ(shown_png.pixels[47], view.colour(10));
-    EXPECT_EQ(shown_png.pixels[222 * 392 + 343], view.colour(17));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pictures.path),
+    EXPECT_EQ(shown_png.palette_entries, 0);
+    EXPECT_FALSE(shown_png.indexed());
+    EXPECT_EQ(shown_png.rgb(0, 0), 0u) << "the aspect scaling's bar";
+    EXPECT_EQ(shown_png.rgb(47, 0), view.colour(10));
+    EXPECT_EQ(shown_png.rgb(343, 222), view.colour(17));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pictures.path()),
                             std::filesystem::directory_iterator()),
               3);
 }

@@ -20,8 +20,7 @@
 // change of the art changes nothing here. The window shows palette colours as they are, so a
 // pixel's RGB names the palette entries it can be.
 #include "platform/core/pcx.h"
-
-#include <png.h>
+#include "tests/common/picture.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -43,22 +42,15 @@ struct Rgb {
 
 bool read_png_rgb(const std::string& path, Rgb* picture)
 {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
+    TestPicture png;
+    if (!read_png(path, &png))
         return false;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
-    picture->width = static_cast<int>(image.width);
-    picture->height = static_cast<int>(image.height);
-    picture->pixels.resize(size_t(picture->width) * size_t(picture->height));
-    for (size_t i = 0; i < picture->pixels.size(); ++i)
-        picture->pixels[i] = (uint32_t(bytes[i * 3]) << 16) | (uint32_t(bytes[i * 3 + 1]) << 8) |
-                             bytes[i * 3 + 2];
+    picture->width = png.width;
+    picture->height = png.height;
+    picture->pixels.resize(size_t(png.width) * size_t(png.height));
+    for (int y = 0; y < png.height; ++y)
+        for (int x = 0; x < png.width; ++x)
+            picture->pixels[size_t(y) * size_t(png.width) + size_t(x)] = png.rgb(x, y);
     return true;
 }
 

@@ -9,11 +9,12 @@
 #include "tests/system/hostile/hostile_files.h"
 
 #include "platform/core/pcx.h"
+#include "tests/common/picture.h"
+#include "tests/common/process.h"
+#include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,48 +41,18 @@ struct Snap {
     bool read = false;
 };
 
-// Reads an 8-bit palette PNG from f into snap; false when it is anything else.
-bool read_png_from(std::FILE* f, Snap* snap)
-{
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    png_init_io(png, f);
-    png_read_info(png, info);
-    png_colorp plte = nullptr;
-    int entries = 0;
-    bool ok = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
-              png_get_bit_depth(png, info) == 8 && png_get_PLTE(png, info, &plte, &entries);
-    if (ok) {
-        snap->width = static_cast<int>(png_get_image_width(png, info));
-        snap->height = static_cast<int>(png_get_image_height(png, info));
-        snap->colours.assign(768, 0);
-        for (int i = 0; i < entries && i < 256; ++i) {
-            snap->colours[size_t(i) * 3] = plte[i].red;
-            snap->colours[size_t(i) * 3 + 1] = plte[i].green;
-            snap->colours[size_t(i) * 3 + 2] = plte[i].blue;
-        }
-        snap->indices.assign(size_t(snap->width) * size_t(snap->height), 0);
-        std::vector<png_bytep> rows(size_t(snap->height));
-        for (int y = 0; y < snap->height; ++y)
-            rows[size_t(y)] = snap->indices.data() + size_t(y) * size_t(snap->width);
-        png_read_image(png, rows.data());
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    return ok;
-}
-
+// The snapshot at path; read is false when it is missing or no 8-bit palette PNG.
 Snap read_snap(const std::string& path)
 {
     Snap snap;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return snap;
-    snap.read = read_png_from(f, &snap);
-    std::fclose(f);
+    TestPicture png;
+    snap.read = read_png(path, &png) && png.indexed();
+    if (snap.read) {
+        snap.width = png.width;
+        snap.height = png.height;
+        snap.indices = png.indices;
+        snap.colours = png.palette;
+    }
     return snap;
 }
 
@@ -117,33 +88,30 @@ std::string read_text(const fs::path& path)
 // (or left out when remove is set). Snapshots only when the game is to go on.
 GameRun run_game(const std::string& file, const Bytes* bytes, bool snaps)
 {
-    static int serial = 0;
-    fs::path dir = fs::temp_directory_path() /
-                   ("skyrake-hostile-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
-    fs::remove_all(dir);
+    TempDir temp("skyrake-hostile");
+    const fs::path dir = temp.path();
     fs::create_directories(dir / "data");
     for (const char* name : DATA_FILES)
         if (file != name)
             fs::copy_file(fs::path(SKYRAKE_DEFAULT_DATA) / name, dir / "data" / name);
-    if (bytes) {
-        std::ofstream out(dir / "data" / file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
-    }
-    std::string command = "timeout 60 '" SKYRAKE_RUN "' --ticks 5 --seed 1 --data '" +
-                          (dir / "data").string() + "'";
+    if (bytes)
+        temp.write("data/" + file, *bytes);
+    // A run that does not end by itself is ended after a minute.
+    ProcessSpec spec;
+    spec.argv = {"timeout", "60", SKYRAKE_RUN, "--ticks", "5", "--seed", "1",
+                 "--data", (dir / "data").string()};
     if (snaps)
-        command += " --snap 1 '" + (dir / "opening.png").string() + "' --snap 2 '" +
-                   (dir / "level.png").string() + "'";
-    command += " >/dev/null 2>'" + (dir / "err.txt").string() + "'";
-    int raw = std::system(command.c_str());
+        spec.argv.insert(spec.argv.end(), {"--snap", "1", (dir / "opening.png").string(), "--snap",
+                                           "2", (dir / "level.png").string()});
+    spec.out = (dir / "out.txt").string();
+    spec.err = (dir / "err.txt").string();
     GameRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.status = run_process(spec);
     run.err = read_text(dir / "err.txt");
     if (snaps) {
         run.opening = read_snap((dir / "opening.png").string());
         run.level = read_snap((dir / "level.png").string());
     }
-    fs::remove_all(dir);
     return run;
 }
 

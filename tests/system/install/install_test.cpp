@@ -3,12 +3,13 @@
 // Each test process installs the build with `cmake --install` into a staging folder of its own
 // (DESTDIR, prefix /usr), whose name holds a space so that every path the launchers build is
 // quoted where it must be, and reads what landed there.
-#include <png.h>
+#include "tests/common/picture.h"
+#include "tests/common/process.h"
+#include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +19,6 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -50,30 +50,15 @@ struct Result {
 // environment's display; what it prints is collected through a file.
 Result run(const std::vector<std::string>& argv, const std::string& cwd = "")
 {
-    char out_name[] = "/tmp/skyrake-install-out-XXXXXX";
-    const int out = mkstemp(out_name);
-    if (out < 0) return {};
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out, 1);
-        dup2(out, 2);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
+    TempDir io("skyrake-install-io");
+    ProcessSpec spec;
+    spec.argv = argv;
+    spec.cwd = cwd;
+    spec.out = spec.err = io.file("output");
+    spec.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
     Result r;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        r.status = WEXITSTATUS(status);
-    close(out);
-    r.output = read_file(out_name);
-    unlink(out_name);
+    r.status = run_process(spec);
+    r.output = read_file(spec.out);
     return r;
 }
 
@@ -115,46 +100,6 @@ std::map<std::string, std::string> desktop_keys(const std::string& text)
     return keys;
 }
 
-// An RGBA picture read with libpng; false when the file is not a PNG.
-struct Picture {
-    int width = 0, height = 0;
-    bool rgba = false;                  // 8 bits each of red, green, blue and alpha
-    std::vector<uint8_t> pixels;        // as read, rows top to bottom, 4 bytes a pixel
-    uint8_t alpha(int x, int y) const { return pixels[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3]; }
-};
-
-bool read_png(const fs::path& path, Picture& pic)
-{
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    png_byte sig[8] = {};
-    if (std::fread(sig, 1, 8, f) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
-        std::fclose(f);
-        return false;
-    }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_sig_bytes(png, 8);
-    png_read_info(png, info);
-    pic.width = int(png_get_image_width(png, info));
-    pic.height = int(png_get_image_height(png, info));
-    pic.rgba = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB_ALPHA &&
-               png_get_bit_depth(png, info) == 8;
-    const size_t row = png_get_rowbytes(png, info);
-    pic.pixels.assign(row * size_t(pic.height), 0);
-    for (int y = 0; y < pic.height; ++y) png_read_row(png, pic.pixels.data() + row * size_t(y), nullptr);
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return true;
-}
-
 // A place inside the prefix, whether the install dir is relative (as usual) or absolute.
 fs::path inside(const fs::path& root, const std::string& dir)
 {
@@ -170,20 +115,19 @@ class Installed : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char name[] = "/tmp/skyrake install XXXXXX";
-        if (mkdtemp(name) == nullptr) return;
-        root_ = new fs::path(name);
-        setenv("DESTDIR", name, 1);
+        stage_ = new TempDir("skyrake install");
+        root_ = new fs::path(stage_->path());
+        setenv("DESTDIR", stage_->path().c_str(), 1);
         install_ = new Result(run({SKYRAKE_CMAKE, "--install", SKYRAKE_BUILD_DIR, "--config",
                                    SKYRAKE_BUILD_CONFIG, "--prefix", "/usr"}));
         unsetenv("DESTDIR");
     }
     static void TearDownTestSuite()
     {
-        std::error_code ec;
-        if (root_) fs::remove_all(*root_, ec);
+        delete stage_;
         delete root_;
         delete install_;
+        stage_ = nullptr;
         root_ = nullptr;
         install_ = nullptr;
     }
@@ -204,9 +148,11 @@ protected:
         return share() / "icons/hicolor" / (s + "x" + s) / "apps/skyrake.png";
     }
 
+    static TempDir* stage_;
     static fs::path* root_;
     static Result* install_;
 };
+TempDir* Installed::stage_ = nullptr;
 fs::path* Installed::root_ = nullptr;
 Result* Installed::install_ = nullptr;
 
@@ -292,11 +238,11 @@ TEST_F(Installed, IconsAreSquarePngsOfTheirSizeOnAClearGround)
     if (!has_game) GTEST_SKIP() << "built without the game: no icons";
     for (int size : icon_sizes()) {
         SCOPED_TRACE(std::to_string(size) + " px");
-        Picture pic;
-        ASSERT_TRUE(read_png(icon(size), pic)) << icon(size) << " is not a PNG";
+        TestPicture pic;
+        ASSERT_TRUE(read_png(icon(size).string(), &pic)) << icon(size) << " is not a PNG";
         EXPECT_EQ(pic.width, size);
         EXPECT_EQ(pic.height, size);
-        ASSERT_TRUE(pic.rgba) << "not 8-bit RGBA";
+        ASSERT_TRUE(pic.rgba_file()) << "not 8-bit RGBA";
         // a disc: the corners see-through, the middle and the edges' midpoints solid
         const int last = size - 1, mid = size / 2;
         for (auto [x, y] : {std::pair{0, 0}, {last, 0}, {0, last}, {last, last}})

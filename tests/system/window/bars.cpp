@@ -6,11 +6,11 @@
 //   how many whole columns at the left and right and whole rows at the top and bottom are
 //   pure black: the bars a scaling leaves around the view. A picture that is black all over
 //   has left=W and top=H, and right and bottom 0.
-#include <png.h>
+#include "tests/common/picture.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -18,26 +18,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: window_bars FILE.png\n");
         return 2;
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, argv[1])) {
-        std::fprintf(stderr, "window_bars: %s: %s\n", argv[1], image.message);
+    TestPicture picture;
+    std::string why;
+    if (!read_png(argv[1], &picture, &why)) {
+        std::fprintf(stderr, "window_bars: %s\n", why.c_str());
         return 1;
     }
-    int palette = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0
-                      ? static_cast<int>(image.colormap_entries)
-                      : 0;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-        std::fprintf(stderr, "window_bars: %s: %s\n", argv[1], image.message);
-        return 1;
-    }
-    const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
-    auto black = [&](int x, int y) {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return p[0] == 0 && p[1] == 0 && p[2] == 0;
-    };
+    const int palette = picture.palette_entries;
+    const int width = picture.width, height = picture.height;
+    auto black = [&](int x, int y) { return picture.rgb(x, y) == 0; };
     auto column_black = [&](int x) {
         for (int y = 0; y < height; ++y)
             if (!black(x, y))

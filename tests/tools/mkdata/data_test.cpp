@@ -8,6 +8,8 @@
 #include "platform/core/pcx.h"
 #include "platform/platform.h"
 #include "sprites/sprites.h"
+#include "tests/common/process.h"
+#include "tests/common/temp_dir.h"
 #include "tools/mkdata/formats.h"
 
 #include <gtest/gtest.h>
@@ -33,23 +35,13 @@ std::vector<uint8_t> read_file(const std::string& path)
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-std::string make_temp_dir()
-{
-    char name[] = "/tmp/skyrake-data-XXXXXX";
-    const char* made = mkdtemp(name);
-    return made ? made : "";
-}
-
-void remove_dir(const std::string& dir)
-{
-    for (const char* f : data_files) std::remove((dir + "/" + f).c_str());
-    rmdir(dir.c_str());
-}
-
 bool run_generator(const std::string& dir)
 {
-    const std::string cmd = std::string("'") + SKYRAKE_MKDATA + "' '" + dir + "' > /dev/null";
-    return std::system(cmd.c_str()) == 0;
+    TempDir io("skyrake-mkdata-io");
+    ProcessSpec spec;
+    spec.argv = {SKYRAKE_MKDATA, dir};
+    spec.out = io.file("out");
+    return run_process(spec) == 0;
 }
 
 // A program on the PATH, or "" when there is none.
@@ -69,16 +61,17 @@ std::string find_program(const char* name)
     return "";
 }
 
-std::vector<uint8_t> command_output(const std::string& cmd)
+// What a program writes to standard output (its standard error is set aside).
+std::vector<uint8_t> program_output(const std::vector<std::string>& argv)
 {
-    std::vector<uint8_t> out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.insert(out.end(), buf, buf + n);
-    pclose(p);
-    return out;
+    TempDir io("skyrake-decode-io");
+    ProcessSpec spec;
+    spec.argv = argv;
+    spec.out = io.file("out");
+    spec.err = io.file("err");
+    run_process(spec);
+    const std::string out = read_whole_file(spec.out);
+    return std::vector<uint8_t>(out.begin(), out.end());
 }
 
 // The box test of the tile painter: an actor whose sprite box (one pixel wider and taller than
@@ -116,6 +109,7 @@ int opaque_count(const SpriteInfo* s)
 
 class GeneratedData : public ::testing::Test {
 protected:
+    static inline TempDir* temp = nullptr;
     static inline std::string dir;
     static inline char old_dir[4096] = {};
     static inline int16_t file_cols = 0;
@@ -125,8 +119,8 @@ protected:
 
     static void SetUpTestSuite()
     {
-        dir = make_temp_dir();
-        ASSERT_FALSE(dir.empty()) << "cannot make a temporary directory";
+        temp = new TempDir("skyrake-data");
+        dir = temp->path();
         ASSERT_TRUE(run_generator(dir)) << "skyrake-mkdata failed";
         ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
         ASSERT_EQ(chdir(dir.c_str()), 0);
@@ -163,7 +157,8 @@ protected:
     static void TearDownTestSuite()
     {
         if (old_dir[0] && chdir(old_dir) != 0) std::perror("chdir");
-        if (!dir.empty()) remove_dir(dir);
+        delete temp;
+        temp = nullptr;
     }
 
     void SetUp() override { ASSERT_TRUE(ready) << "the generated data could not be set up"; }
@@ -446,8 +441,8 @@ TEST_F(GeneratedData, PicturesAreEightBitVersion5WithThePaletteBlock)
 // What an independent decoder makes of a picture, as RGB rows; empty when it fails.
 std::vector<uint8_t> decode_elsewhere(const std::string& program, const char* file, bool ppm)
 {
-    if (!ppm) return command_output("'" + program + "' '" + file + "' rgb:- 2>/dev/null");
-    std::vector<uint8_t> out = command_output("'" + program + "' '" + file + "' 2>/dev/null");
+    if (!ppm) return program_output({program, file, "rgb:-"});
+    std::vector<uint8_t> out = program_output({program, file});
     // P6 <w> <h> <max>\n then the pixels
     int fields = 0;
     size_t i = 0;
@@ -513,15 +508,13 @@ TEST_F(GeneratedData, PaletteEntriesAreDistinctSoColoursNameTheirIndex)
 
 TEST_F(GeneratedData, TwoRunsWriteTheSameBytes)
 {
-    const std::string again = make_temp_dir();
-    ASSERT_FALSE(again.empty());
-    ASSERT_TRUE(run_generator(again));
+    TempDir again("skyrake-data-again");
+    ASSERT_TRUE(run_generator(again.path()));
     for (const char* name : data_files) {
         const std::vector<uint8_t> first = read_file(dir + "/" + name);
         EXPECT_FALSE(first.empty()) << name;
-        EXPECT_TRUE(first == read_file(again + "/" + name)) << name << " differs between runs";
+        EXPECT_TRUE(first == read_file(again.file(name))) << name << " differs between runs";
     }
-    remove_dir(again);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -49,7 +49,7 @@ int64_t view_x(const Json& tick)
 // One game of 2,000 ticks with no keys, shared by the tests that read it.
 
 struct LongRun {
-    RunTempDir dir;
+    TempDir dir;
     ProgramResult result;
     Trace trace;
 };
@@ -83,10 +83,10 @@ protected:
         ASSERT_EQ(run->trace.ticks.size(), size_t(LONG_TICKS));
     }
     static const Json& tick(int64_t t) { return run->trace.ticks.at(size_t(t - 1)); }
-    static IndexedPicture snap(const char* name)
+    static TestPicture snap(const char* name)
     {
-        IndexedPicture p;
-        EXPECT_TRUE(read_png(run->dir.file(name), p)) << name;
+        TestPicture p;
+        EXPECT_TRUE(read_png(run->dir.file(name), &p) && p.indexed()) << name;
         return p;
     }
 
@@ -204,8 +204,8 @@ TEST_F(LongGame, EnemiesArriveShotsHitAndTheScoreRises)
 
 TEST_F(LongGame, OpeningSnapshotIsTheTopLeftOfSR1)
 {
-    const IndexedPicture shot = snap("1.png");
-    IndexedPicture picture, sheet;
+    const TestPicture shot = snap("1.png");
+    TestPicture picture, sheet;
     ASSERT_TRUE(read_pcx(data_file("SR1.PCX"), picture));
     ASSERT_TRUE(read_pcx(data_file("SR.PCX"), sheet));
     ASSERT_EQ(shot.width, 320);
@@ -234,7 +234,7 @@ TEST_F(LongGame, OpeningSnapshotIsTheTopLeftOfSR1)
 
 // How many of the pixels that the glyph of "0" sets show colour 255 at the label's place
 // (view column 8, rows 6 to 10), and how many it sets.
-std::pair<int, int> zero_label_pixels(const IndexedPicture& view)
+std::pair<int, int> zero_label_pixels(const TestPicture& view)
 {
     const uint8_t* glyph = &font_glyphs[glyph_index('0') * 5];
     int lit = 0, set = 0;
@@ -251,15 +251,15 @@ std::pair<int, int> zero_label_pixels(const IndexedPicture& view)
 
 TEST_F(LongGame, LabelFirstShowsInTick1)
 {
-    const IndexedPicture intro_end = snap("214.png");
-    const IndexedPicture first_tick = snap("215.png");
+    const TestPicture intro_end = snap("214.png");
+    const TestPicture first_tick = snap("215.png");
     const auto [lit_before, set] = zero_label_pixels(intro_end);
     const auto [lit_after, set_after] = zero_label_pixels(first_tick);
     EXPECT_GT(set, 0);
     EXPECT_LT(lit_before, set);
     EXPECT_EQ(lit_after, set_after);
     // The intro's last frame shows the level, not the opening picture.
-    IndexedPicture opening = snap("1.png");
+    TestPicture opening = snap("1.png");
     EXPECT_NE(crc_of(intro_end.indices), crc_of(opening.indices));
 }
 
@@ -287,7 +287,7 @@ protected:
             ASSERT_EQ(with.at(size_t(t)), without.at(size_t(t))) << "line " << t;
     }
 
-    RunTempDir dir_;
+    TempDir dir_;
 };
 
 TEST_F(KeysGame, HoldingUpClimbsToTheTopOfTheLevelAndNoFurther)
@@ -347,7 +347,7 @@ TEST_F(KeysGame, CtrlFiresInTheTickItGoesDown)
 
 TEST(RunRepeat, SameOptionsGiveTheSameTraceAndSnapshots)
 {
-    RunTempDir dir;
+    TempDir dir;
     dir.write("keys.txt", "3 right up\n40 ctrl down\n60 none\n90 any left\n95 none\n");
     std::string bytes[2][3];
     for (int i = 0; i < 2; ++i) {
@@ -367,7 +367,7 @@ TEST(RunRepeat, SameOptionsGiveTheSameTraceAndSnapshots)
     }
 }
 
-std::string trace_of_seed(const RunTempDir& dir, int64_t seed)
+std::string trace_of_seed(const TempDir& dir, int64_t seed)
 {
     const std::string path = dir.file(std::to_string(seed) + ".jsonl");
     const ProgramResult r = run_program(
@@ -378,7 +378,7 @@ std::string trace_of_seed(const RunTempDir& dir, int64_t seed)
 
 TEST(RunSeed, OnlyTheLow15BitsChooseTheGame)
 {
-    RunTempDir dir;
+    TempDir dir;
     const std::string base = trace_of_seed(dir, 777);
     ASSERT_FALSE(base.empty());
     EXPECT_EQ(trace_of_seed(dir, 777 + 32768), base);
@@ -390,7 +390,7 @@ TEST(RunSeed, OnlyTheLow15BitsChooseTheGame)
 
 TEST(RunSeed, SeedZeroIsStuckAndSpawnsNoEnemy)
 {
-    RunTempDir dir;
+    TempDir dir;
     const ProgramResult r = run_program(
         {"--seed", "32768", "--ticks", "500", "--trace", dir.file("t.jsonl")});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -417,7 +417,7 @@ TEST(RunClock, TheIntroMeasuresTheVirtualFrameRate)
         {200, 211, 6},      // 19 ticks, 1 second
         {1000, 0, 1},       // 3 ticks: under a second measures nothing
     };
-    RunTempDir dir;
+    TempDir dir;
     for (const Case& c : cases) {
         const ProgramResult r = run_program({"--seed", "5", "--fps", std::to_string(c.fps),
                                              "--ticks", "1", "--trace", dir.file("t.jsonl")});
@@ -430,7 +430,7 @@ TEST(RunClock, TheIntroMeasuresTheVirtualFrameRate)
 
 TEST(RunClock, NoTicksEndsWhenTheLoopStarts)
 {
-    RunTempDir dir;
+    TempDir dir;
     const ProgramResult r = run_program({"--seed", "5", "--ticks", "0", "--trace",
                                          dir.file("t.jsonl"), "--snap", "214", dir.file("214.png"),
                                          "--snap", "215", dir.file("215.png")});
@@ -477,7 +477,7 @@ TEST(RunRefused, BadOptionsShowTheFaultAndTheUsage)
 
 TEST(RunRefused, ABadKeysLineIsNamedAndNothingRuns)
 {
-    RunTempDir dir;
+    TempDir dir;
     dir.write("keys.txt", "1 up\n# then\n3 sideways\n");
     const ProgramResult r = run_program({"--ticks", "5", "--keys", dir.file("keys.txt"),
                                          "--trace", dir.file("t.jsonl"), "--snap", "1",
@@ -490,7 +490,7 @@ TEST(RunRefused, ABadKeysLineIsNamedAndNothingRuns)
 
 TEST(RunRefused, AMissingDataDirectoryIsABadOption)
 {
-    RunTempDir dir;
+    TempDir dir;
     const ProgramResult r = run_program({"--ticks", "5", "--data", dir.file("nowhere")});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("--data: no such directory: " + dir.file("nowhere")), std::string::npos)
@@ -507,7 +507,7 @@ TEST(RunRefused, AMissingDataFileIsTheGamesFatalError)
         {"SR.BMP", "SkyRake: SR.BMP not found."},
     };
     for (const Case& c : cases) {
-        RunTempDir dir;
+        TempDir dir;
         for (const char* name : {"SR.LEV", "SR.BMP", "SR.PCX", "SR1.PCX"}) {
             if (std::string(name) != c.left_out)
                 dir.write(name, read_text_file(data_file(name)));
@@ -523,15 +523,15 @@ TEST(RunRefused, AMissingDataFileIsTheGamesFatalError)
 
 TEST(RunFiles, RelativeNamesAreMeantFromWhereTheRunnerStarts)
 {
-    RunTempDir dir;
+    TempDir dir;
     dir.write("keys.txt", "1 up\n");
     const ProgramResult r = run_program({"--ticks", "2", "--seed", "9", "--keys", "keys.txt",
                                          "--trace", "t.jsonl", "--snap", "216", "last.png"},
                                         dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_trace(dir.file("t.jsonl")).ticks.size(), 2u);
-    IndexedPicture last;
-    EXPECT_TRUE(read_png(dir.file("last.png"), last));
+    TestPicture last;
+    EXPECT_TRUE(read_png(dir.file("last.png"), &last) && last.indexed());
 }
 
 } // namespace

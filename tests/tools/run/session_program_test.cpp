@@ -51,7 +51,7 @@ struct Recorded {
     std::string trace, recording;
 };
 
-Recorded record(const RunTempDir& dir, const std::string& name, int fps, int seed)
+Recorded record(const TempDir& dir, const std::string& name, int fps, int seed)
 {
     dir.write("flight.keys", flight);
     Recorded r;
@@ -66,7 +66,7 @@ Recorded record(const RunTempDir& dir, const std::string& name, int fps, int see
 
 TEST(SessionRecord, WritesTheHeaderAChangeOfKeysALineAndTheEnd)
 {
-    RunTempDir dir;
+    TempDir dir;
     const Recorded r = record(dir, "game", 60, 1234);
     ASSERT_EQ(r.result.status, 0) << r.result.err;
     // Each change of the set of keys the game saw, with `any` only when none of the five is
@@ -87,7 +87,7 @@ TEST(SessionRecord, WritesTheHeaderAChangeOfKeysALineAndTheEnd)
 
 TEST(SessionReplay, ARecordedGameReplaysToTheSameTraceTickByTick)
 {
-    RunTempDir dir;
+    TempDir dir;
     const Recorded original = record(dir, "game", 60, 1234);
     ASSERT_EQ(original.result.status, 0) << original.result.err;
     ASSERT_EQ(lines_of(original.trace).size(), 1 + FLIGHT_TICKS);
@@ -123,7 +123,7 @@ TEST(SessionReplay, EachRecordingKeepsItsOwnPace)
     };
     std::vector<std::string> traces;
     for (const Case& c : cases) {
-        RunTempDir dir;
+        TempDir dir;
         const Recorded original = record(dir, "game", c.fps, c.seed);
         ASSERT_EQ(original.result.status, 0) << original.result.err;
         const ProgramResult again = run_program(
@@ -143,7 +143,7 @@ TEST(SessionReplay, EachRecordingKeepsItsOwnPace)
 // The sums that choose the replay's pace agree with what the game measures at that pace.
 TEST(SessionReplay, TheChosenPaceMeasuresTheRecordedRate)
 {
-    RunTempDir dir;
+    TempDir dir;
     for (int fps : {1, 7, 19, 41, 59, 61, 99, 150, 333, 999}) {
         ASSERT_EQ(run_program({"--seed", "3", "--fps", std::to_string(fps), "--ticks", "0",
                                "--record", dir.file("r.rec")})
@@ -164,7 +164,7 @@ TEST(SessionReplay, TheChosenPaceMeasuresTheRecordedRate)
 
 TEST(SessionReplay, TicksStopsTheReplaySoonerButNeverLater)
 {
-    RunTempDir dir;
+    TempDir dir;
     ASSERT_EQ(record(dir, "game", 60, 9).result.status, 0);
     for (const auto& [ticks, lines] : {std::pair{"25", 26u}, std::pair{"100000", 401u}}) {
         const ProgramResult r = run_program({"--replay", dir.file("game.rec"), "--ticks", ticks,
@@ -176,7 +176,7 @@ TEST(SessionReplay, TicksStopsTheReplaySoonerButNeverLater)
 
 TEST(SessionReplay, ARecordingCutShortPlaysToItsLastKeyLineWithAWarning)
 {
-    RunTempDir dir;
+    TempDir dir;
     const Recorded original = record(dir, "game", 60, 9);
     ASSERT_EQ(original.result.status, 0);
     // What a game killed after tick 130 leaves: whole lines, no end line.
@@ -203,7 +203,7 @@ TEST(SessionRefused, ADamagedRecordingIsNamedWithItsLineAndNothingRuns)
         {"# skyrake recording\n# seed 5 frame_rate 70 pose_divisor 2\n3 up\n2 down\n",
          "line 4: tick 2 does not come after tick 3"},
     };
-    RunTempDir dir;
+    TempDir dir;
     for (const Case& c : cases) {
         dir.write("bad.rec", c.text);
         const ProgramResult r = run_program({"--replay", dir.file("bad.rec"), "--trace",
@@ -220,7 +220,7 @@ TEST(SessionRefused, ADamagedRecordingIsNamedWithItsLineAndNothingRuns)
 
 TEST(SessionRefused, TheReplaysKeysSeedAndPaceAreNotToBeOverridden)
 {
-    RunTempDir dir;
+    TempDir dir;
     for (const char* option : {"--keys", "--seed", "--fps"}) {
         const std::string value = std::string(option) == "--keys" ? dir.file("k") : "5";
         const ProgramResult r = run_program({"--replay", dir.file("x.rec"), option, value});
@@ -237,7 +237,7 @@ TEST(SessionRefused, TheReplaysKeysSeedAndPaceAreNotToBeOverridden)
 
 TEST(SessionRefused, ARecordingThatCannotBeWrittenStopsTheRun)
 {
-    RunTempDir dir;
+    TempDir dir;
     const ProgramResult r =
         run_program({"--ticks", "5", "--record", dir.file("no/such/dir/game.rec")});
     EXPECT_EQ(r.status, 2);
