@@ -204,9 +204,49 @@ build_web
 printf '\nthe site: %s (%s files)\nthe headless runner for node: %s\n' "$web/site" \
     "$(find "$web/site" -type f | wc -l)" "$web/skyrake-run.js"
 
+# What the headless suite cannot do under node, left out by name; every other test runs, the
+# game's own among them, and the program tests start their programs through node (the test
+# helpers' run_process). The install check is not built for the web at all: it installs nothing.
+node_cannot=(
+    # Death tests: GoogleTest forks a child for each, and a program under node cannot fork.
+    '^GraphicsTest\.NoSurfaceToBeHadIsOutOfVirtualBufferMemory$'
+    '^LevelTest\.MissingFileIsNotFound$'
+    '^Files/LevelRejectTest\.'
+    '^SpritesTest\.MissingFileIsNotFound$'
+    '^Files/SpritesRejectTest\.'
+    '^ProgramFailure\.'
+    '^Windows\.PlatformExitEndsTheProcessWithItsStatus$'
+    # Standard error read back through GoogleTest's capture, which puts a file in place of
+    # descriptor 2: Emscripten 3.1.6's host-file layer makes such a copy by opening the path
+    # again, which fails for the capture's file (made exclusive by mkstemp) and for the
+    # standard streams (they have no path).
+    '^Windows\.MessageBoxWritesTheTextToStandardError$'
+    '^Headless\.FramesWriteAsIndexedPngsWithAll256Colours$'
+    '^WindowConf\.SavedIntoNewDirectoriesLoadedBackAndDamageOnlyWarns$'
+)
+
+run_node_suite() {
+    local left_out log
+    left_out=$(IFS='|'; echo "${node_cannot[*]}")
+    echo "left out under node (they cannot run there; see scripts/web.sh):"
+    ctest --test-dir "$web" -N -R "$left_out" | sed -n 's/^ *Test *#[0-9]*: /  /p'
+    log=$(mktemp)
+    if ! ctest --test-dir "$web" --output-on-failure --parallel "$jobs" -E "$left_out" | tee "$log"; then
+        rm -f "$log"
+        return 1
+    fi
+    # A test that could not set itself up is skipped by GoogleTest; here that is a failure.
+    if grep -q '(Skipped)\|\*\*\*Skipped\|tests skipped\|Not Run' "$log"; then
+        echo "web.sh: some tests under node were skipped or not run (above)" >&2
+        rm -f "$log"
+        return 1
+    fi
+    rm -f "$log"
+}
+
 if [ "$mode" != build ]; then
     step "the headless suite and the golden games under node"
-    ctest --test-dir "$web" --output-on-failure --parallel "$jobs"
+    run_node_suite
     step "the page in headless Chromium"
     install_npm
     NODE_PATH="$web/npm/node_modules" "${node_run[@]}" "$root/tests/platform/web/page_test.js" \

@@ -50,6 +50,7 @@ list(APPEND CMAKE_FIND_ROOT_PATH "${SKYRAKE_WEB_PREFIX}")
 # built with the same definition.)
 set(CMAKE_CXX_FLAGS_INIT "-DGTEST_HAS_DEATH_TEST=1")
 # Programs for node: the host's files, a heap that grows, the exit status and the last output
-# line passed on when main returns.
+# line passed on when main returns,
+# and the host's environment (node_env.js).
 set(CMAKE_EXE_LINKER_FLAGS_INIT
-    "-sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1")
+    "-sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 --pre-js ${CMAKE_CURRENT_LIST_DIR}/node_env.js")

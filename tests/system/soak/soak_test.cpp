@@ -71,6 +71,11 @@ SoakState soak;
 
 int64_t resident_bytes()
 {
+#ifdef __EMSCRIPTEN__
+    // Under node, /proc/self is node's own process; the program's memory is its heap, which
+    // ends where sbrk stands.
+    return static_cast<int64_t>(reinterpret_cast<uintptr_t>(sbrk(0)));
+#else
     std::FILE* f = std::fopen("/proc/self/statm", "r");
     if (!f)
         return -1;
@@ -78,6 +83,7 @@ int64_t resident_bytes()
     int got = std::fscanf(f, "%ld %ld", &size, &resident);
     std::fclose(f);
     return got == 2 ? int64_t(resident) * sysconf(_SC_PAGESIZE) : -1;
+#endif
 }
 
 bool is_behaviour(ActorAction a)
