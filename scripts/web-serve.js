@@ -97,6 +97,7 @@ function fileFor(root, base, urlPath) {
 }
 
 function serve(options) {
+    options = Object.assign({}, options, {root: path.resolve(options.root)});
     const gzipped = new Map();     // file -> {mtime, bytes}
     const server = http.createServer((request, response) => {
         const url = new URL(request.url, 'http://localhost');

@@ -8,9 +8,10 @@
 //   sleeps (emscripten_sleep) until its deadline, 60 presents a second, and while it sleeps
 //   the browser shows the frame and runs the page's events. Those events wait in our own queue
 //   (web_events.cpp) until the game next looks at its messages.
-// - The page may watch the presents: Module.onpresent(number, indices, stride, width, height),
-//   when it is set, is called with each frame's palette indices (an address in the heap) before
-//   the present sleeps. A message box is shown by Module.onmessage(text, caption, is_error).
+// - The page may watch the presents: Module.onpresent(number, indices, stride, width, height,
+//   rgba), when it is set, is called at each present with the frame's palette indices and the
+//   pixels put into the canvas (views of the heap, good until the present returns), before the
+//   present sleeps. A message box is shown by Module.onmessage(text, caption, is_error).
 // - Beyond the original: Alt+Enter, and the page's own button, switch the page's stage to
 //   fullscreen and back (F11 stays the browser's own), and gamepads steer (web_gamepad.cpp).
 //   The key still reaches the game as the key it is, as on the desktop.
@@ -57,7 +58,8 @@ EM_JS(void, web_put_view, (const uint32_t* rgba, int width, int height, uint32_t
     }
     var watch = Module['onpresent'];
     if (watch)
-        watch(number, indices, stride, width, height);
+        watch(number, HEAPU8.subarray(indices, indices + stride * (height - 1) + width), stride,
+              width, height, HEAPU8.subarray(rgba, rgba + width * height * 4));
 });
 
 // The canvas's size on the page, in CSS pixels, rounded.

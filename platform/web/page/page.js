@@ -241,6 +241,7 @@
         ended = true;
         prompt.hidden = true;
         saveButton.textContent = 'Save the recording';
+        saveButton.hidden = recordingText() === '';    // a game that never got to play
         if (status === 0)
             document.getElementById('ended').hidden = false;
         if (wantRecording)
