@@ -5,7 +5,9 @@
 #      sprites and a busy game tick, each against its memcpy floor measured in the same run;
 #   2. headless throughput: skyrake-run --ticks 200000 --seed 1 on one core;
 #   3. long-run memory: skyrake-run's resident memory at the end of 10,000 and 1,000,000 ticks;
-#   4. the real window under Xvfb at the default size and at 1600 x 1000 (bench/window.sh).
+#   4. the real window under Xvfb at the default size and at 1600 x 1000 (bench/window.sh);
+#   5. the web build (bench/web.sh): the site's transfer size, its first frame and script time
+#      in headless Chromium, and a tick under wasm against the native one.
 # Takes a few minutes. No figure here is a test: a missed goal is printed, not failed.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -57,6 +59,9 @@ row "resident memory, 10,000 -> 1,000,000 ticks" "$r1 KB -> $r2 KB ($((r2 - r1))
 
 step "the real window under Xvfb (10 s at each size)"
 bash "$root/bench/window.sh" "$build" "$table"
+
+step "the web build (bench/web.sh; --full there adds the web checks' time on two cores)"
+bash "$root/bench/web.sh" "$table"
 
 # The table: the figures, then what each was measured against.
 model=$(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo 2>/dev/null || echo unknown)

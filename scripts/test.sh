@@ -3,7 +3,9 @@
 #   1. the whole suite in a normal build (unit tests, the headless runner, the data checks,
 #      the real window under Xvfb, a short soak);
 #   2. the whole suite again with AddressSanitizer, UBSan and leak checking;
-#   3. each libFuzzer target for a bounded time.
+#   3. each libFuzzer target for a bounded time;
+#   4. the web build (scripts/web.sh --check): the suite and the golden games under node, and
+#      the page in headless Chromium.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/deps.sh" test
@@ -29,4 +31,7 @@ if [ -f "$root/tests/system/fuzz/CMakeLists.txt" ]; then
           -DSKYRAKE_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
     cmake --build "$root/build-fuzz" --parallel "$jobs" --target fuzz_short
 fi
+
+step "the web build: the suite under node, the page in headless Chromium"
+bash "$root/scripts/web.sh" --check
 step "all tests passed"

@@ -5,8 +5,9 @@
 #   web.sh --build-only    build only: build-web/site/ and build-web/skyrake-run.js
 #   web.sh --check         build and check; no server (the test command runs this)
 #   web.sh --serve         serve what is built, without building or checking
-# Options: --port N (default 8317, the first free one from there). CHROMIUM=/path/to/chromium
-# picks the browser of the page checks (default: chromium on the PATH).
+# Options: --port N (default 8317, the first free one from there); --dir DIR builds in DIR
+# instead of build-web/. CHROMIUM=/path/to/chromium picks the browser of the page checks
+# (default: chromium on the PATH).
 #
 # What it makes, all under build-web/ (the native build it compares with is build/):
 #   deps/        zlib and libpng built for the web from Debian's own sources, and GoogleTest
@@ -29,6 +30,8 @@ while [ $# -gt 0 ]; do
     --port) [ $# -ge 2 ] || { echo "web.sh: --port needs a number" >&2; exit 2; }
             port=$2; shift ;;
     --port=*) port=${1#--port=} ;;
+    --dir) [ $# -ge 2 ] || { echo "web.sh: --dir needs a folder" >&2; exit 2; }
+           web=$(mkdir -p "$2" && cd "$2" && pwd); shift ;;
     -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown option $1 (web.sh --help lists them)" >&2; exit 2 ;;
     esac
@@ -203,6 +206,8 @@ step "web build in build-web/"
 build_web
 printf '\nthe site: %s (%s files)\nthe headless runner for node: %s\n' "$web/site" \
     "$(find "$web/site" -type f | wc -l)" "$web/skyrake-run.js"
+step "puppeteer-core for the page checks"
+install_npm
 
 # What the headless suite cannot do under node, left out by name; every other test runs, the
 # game's own among them, and the program tests start their programs through node (the test
@@ -244,11 +249,29 @@ run_node_suite() {
     rm -f "$log"
 }
 
+# The golden games' replays under node wrote their traces in the build tree: each must be the
+# committed one, which is what Linux writes, byte for byte.
+compare_golden() {
+    local games=$root/tests/system/golden/games n=0 rec name got
+    for rec in "$games"/*.rec; do
+        name=$(basename "$rec" .rec)
+        got=$web/tests/system/golden/$name.jsonl
+        [ -f "$got" ] || { echo "web.sh: the golden game $name left no trace under node ($got)" >&2; return 1; }
+        if ! gzip -dc "$games/$name.trace.gz" | cmp -s - "$got"; then
+            echo "web.sh: the golden game $name under node: another trace than Linux's ($got)" >&2
+            return 1
+        fi
+        n=$((n + 1))
+    done
+    [ "$n" -gt 0 ] || { echo "web.sh: no golden games in $games" >&2; return 1; }
+    echo "the $n golden games under node: the traces of Linux, byte for byte"
+}
+
 if [ "$mode" != build ]; then
     step "the headless suite and the golden games under node"
     run_node_suite
+    compare_golden
     step "the page in headless Chromium"
-    install_npm
     NODE_PATH="$web/npm/node_modules" "${node_run[@]}" "$root/tests/platform/web/page_test.js" \
         --site "$web/site" --native "$native" --node-run "$web/skyrake-run.js" \
         --shots "$web/page-shots"

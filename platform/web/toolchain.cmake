@@ -48,9 +48,10 @@ list(APPEND CMAKE_FIND_ROOT_PATH "${SKYRAKE_WEB_PREFIX}")
 # GoogleTest's death tests compiled in, as on Linux, so that the suites build unchanged: under
 # node they cannot run (no fork), and scripts/web.sh leaves them out by name. (GoogleTest is
 # built with the same definition.)
-set(CMAKE_CXX_FLAGS_INIT "-DGTEST_HAS_DEATH_TEST=1")
+set(CMAKE_CXX_FLAGS_INIT "-DGTEST_HAS_DEATH_TEST=1 -mbulk-memory")
+set(CMAKE_C_FLAGS_INIT "-mbulk-memory")
 # Programs for node: the host's files, a heap that grows, the exit status and the last output
 # line passed on when main returns,
 # and the host's environment (node_env.js).
 set(CMAKE_EXE_LINKER_FLAGS_INIT
-    "-sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 --pre-js ${CMAKE_CURRENT_LIST_DIR}/node_env.js")
+    "-mbulk-memory -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 --pre-js ${CMAKE_CURRENT_LIST_DIR}/node_env.js")
