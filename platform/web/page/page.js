@@ -81,22 +81,22 @@
     // ------------------------------------------------------------------------------------
     // The focus prompt: until the page has the keyboard and a first key or touch came.
 
-    var played = false;
-    function showPrompt() {
-        prompt.hidden = played && document.hasFocus();
+    var played = false, over = false;     // over: the game ended, or showed its message
+    function showPrompt(show) {
+        prompt.hidden = !show || over;
     }
     function started() {
         played = true;
-        showPrompt();
+        showPrompt(false);
     }
     prompt.addEventListener('pointerdown', function () {
         window.focus();
         started();
     });
     window.addEventListener('keydown', started, true);
-    window.addEventListener('focus', showPrompt);
-    window.addEventListener('blur', showPrompt);
-    showPrompt();
+    window.addEventListener('focus', function () { showPrompt(!played); });
+    window.addEventListener('blur', function () { showPrompt(true); });
+    showPrompt(true);
 
     // ------------------------------------------------------------------------------------
     // The page's keys (each still reaches the game as the key it is)
@@ -234,12 +234,14 @@
         document.getElementById('message-caption').textContent = caption;
         document.getElementById('message-text').textContent = text;
         document.getElementById('message').hidden = false;
-        prompt.hidden = true;
+        over = true;
+        showPrompt(false);
     }
 
     function gameEnded(status) {
         ended = true;
-        prompt.hidden = true;
+        over = true;
+        showPrompt(false);
         saveButton.textContent = 'Save the recording';
         saveButton.hidden = recordingText() === '';    // a game that never got to play
         if (status === 0)

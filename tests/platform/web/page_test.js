@@ -238,12 +238,47 @@ checkAll('real key events move the ship and fire, and the recording the page giv
            `trace = Linux's (${replay.trace.text.length} bytes)`;
 });
 
+checkAll('a key held when the page loses the focus counts as released, and the prompt comes back', async () => {
+    const game = await openGame({width: 900, height: 560});
+    const {page} = game;
+    await waitForPresent(page, INTRO_LAST_PRESENT + 20);
+    await page.click('#prompt');
+    await page.keyboard.down('ArrowLeft');
+    await sleep(400);
+    // The window's own blur, as switching to another window gives it; the key stays down.
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    await sleep(400);
+    const prompted = !(await page.$eval('#prompt', (e) => e.hidden));
+    await page.keyboard.up('ArrowLeft');
+    await sleep(200);
+    const recording = await endAndDownload(game);
+    const rec = support.readRecording(recording.text);
+    const left = rec.keys.findIndex((k) => k.names.includes('left'));
+    if (left < 0 || left + 1 >= rec.keys.length || rec.keys[left + 1].names[0] !== 'none')
+        fail(`the recording does not let go of left at the blur:\n${recording.text}`);
+    const held = rec.keys[left + 1].tick - rec.keys[left].tick;
+    if (held > 40)
+        fail(`left stayed down ${held} ticks, past the blur (about 24 ticks after it went down)`);
+    if (!prompted)
+        fail('no focus prompt after the page lost the focus');
+    const replay = replayNative(recording.file);
+    await expectSameViews(page, replay.trace);
+    if (game.problems.length > 0)
+        fail(game.problems.join('\n'));
+    await page.close();
+    return `left from tick ${rec.keys[left].tick}, released by the blur at tick ${rec.keys[left + 1].tick}`;
+});
+
 checkAll('a touch on the fire control fires, and a touch on the view takes the ship back', async () => {
     const game = await openGame({width: 900, height: 600, hasTouch: true});
     const {page} = game;
     await waitForPresent(page, INTRO_LAST_PRESENT + 20);
     const view = await page.$eval('#view', (e) => { const r = e.getBoundingClientRect(); return {x: r.x, y: r.y, w: r.width, h: r.height}; });
-    await page.touchscreen.tap(view.x + view.w / 2, view.y + view.h / 3);
+    // A touch as a finger gives it, held a little: a tap shorter than a tick is never seen,
+    // as a key pressed and let go between two of the game's looks is not.
+    await page.touchscreen.touchStart(view.x + view.w / 2, view.y + view.h / 3);
+    await sleep(200);
+    await page.touchscreen.touchEnd();
     await sleep(300);
     if (await page.$eval('#touch', (e) => e.hidden))
         fail('the touch controls did not show on a touch screen');
