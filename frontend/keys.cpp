@@ -2,6 +2,8 @@
 #include "frontend/keys.h"
 
 #include "actors/player.h"
+#include "files/shown.h"
+#include "frontend/recording.h"
 #include "frontend/text.h"
 #include "platform/platform.h"
 
@@ -108,16 +110,26 @@ bool parse_key_script(std::string_view text, KeyScript& script, std::string& err
     return true;
 }
 
-bool read_key_script(const std::string& path, KeyScript& script, std::string& error)
+bool read_key_script(const std::string& path, KeyScript& script, std::string& error,
+                     std::string* warning)
 {
     std::string text;
     if (!read_text_file(path, "keys file", text, error))
         return false;
+    // A recording read as a script leaves out a last line that was cut short, as its replay
+    // does; a script of one's own may end without a line break.
+    std::string_view lines = text;
+    int64_t cut_line = 0;
+    if (lines.substr(0, lines.find('\n')) == RECORDING_FIRST_LINE)
+        lines = whole_lines(lines, &cut_line);
     std::string what;
-    if (!parse_key_script(text, script, what)) {
-        error = "keys file " + path + ", " + what;
+    if (!parse_key_script(lines, script, what)) {
+        error = "keys file " + printable(path) + ", " + what;
         return false;
     }
+    if (cut_line != 0 && warning != nullptr)
+        *warning = "keys file " + printable(path) + ", line " + std::to_string(cut_line) +
+                   " is cut short (no line break ends it): it is left out";
     return true;
 }
 

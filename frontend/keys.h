@@ -39,8 +39,11 @@ extern const KeyName key_names[KEY_NAMES];
 // Reads a script: lines "T name..." or "T none", blank lines ignored, '#' starts a comment.
 // On a bad line, false and error "line L: what is wrong".
 bool parse_key_script(std::string_view text, KeyScript& script, std::string& error);
-// Reads the script from a file; error "FILE: ..." or "FILE:L: ..." when it cannot.
-bool read_key_script(const std::string& path, KeyScript& script, std::string& error);
+// Reads the script from a file (frontend/text.h's read_text_file); error "cannot read the keys
+// file FILE: ..." or "keys file FILE, line L: ..." when it cannot. A recording's last line cut
+// short is left out, and *warning (when given) says so.
+bool read_key_script(const std::string& path, KeyScript& script, std::string& error,
+                     std::string* warning = nullptr);
 // The keys down in game tick `tick`; none before the first step.
 uint8_t keys_at(const KeyScript& script, int64_t tick);
 // Hands the platform each key whose state differs between the sets before and now: press is

@@ -4,20 +4,29 @@
 // (frontend/options.h) that say where the data is, how the window looks and whether the game is
 // recorded or played back; none of them changes how the game plays. The game itself still
 // reads its four files from the current directory: --data only changes into DIR first.
+#include "files/files.h"
+#include "files/shown.h"
 #include "frontend/options.h"
+#include "frontend/outputs.h"
 #include "frontend/session.h"
+#include "frontend/window_icon.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
 
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
+
+// The game closed normally, but an output it was asked for could not be written whole.
+constexpr int EXIT_OUTPUT_FAILED = 3;
 
 // The directory the game was started in ("." when it cannot be named).
 std::string current_dir()
@@ -42,6 +51,11 @@ std::string from_start(const std::string& start, const std::string& path)
 
 int main(int argc, char** argv)
 {
+#ifdef SIGXFSZ
+    // A file grown past the process's size limit is a failed write, reported as any other,
+    // not the end of the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     GameOptions options;
     std::string error;
     if (!parse_command_line(argc, argv, &options, &error)) {
@@ -58,28 +72,55 @@ int main(int argc, char** argv)
     }
 
     std::string start = current_dir();
+    const std::string conf = window_conf_path();
+    const std::string record = options.record_path.empty()
+                                   ? std::string() : from_start(start, options.record_path);
+    const std::string play = options.play_path.empty()
+                                 ? std::string() : from_start(start, options.play_path);
+
+    // Nothing the game writes may be a file it reads, nor the settings file: checked by name
+    // before anything is opened for writing.
+    std::vector<NamedFile> inputs, outputs;
+    if (!play.empty())
+        inputs.push_back({"--play", play});
+    const std::string data = options.data_dir.empty() ? std::string(".") : options.data_dir;
+    for (const char* name : {"SR.LEV", "SR.BMP", "SR.PCX", "SR1.PCX"})
+        inputs.push_back({"the data file", data + "/" + name});
+    if (!conf.empty())
+        outputs.push_back({"the settings file", conf});
+    if (!record.empty())
+        outputs.push_back({"--record", record});
+    const std::string clash = same_file_clash(inputs, outputs);
+    if (!clash.empty()) {
+        std::fprintf(stderr, "skyrake: %s\n", clash.c_str());
+        return 2;
+    }
+
     if (!options.data_dir.empty() && chdir(options.data_dir.c_str()) != 0) {
-        std::fprintf(stderr, "skyrake: --data: cannot enter %s: %s\n", options.data_dir.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "skyrake: --data: cannot enter %s: %s\n",
+                     printable(options.data_dir).c_str(), std::strerror(errno));
         return 2;
     }
 
     // The window as it was last time, then as the options say.
     WindowLook look;
-    std::string conf = window_conf_path();
-    load_window_conf(conf, &look);
+    KeyBindings keys;
+    load_window_conf(conf, &look, &keys);
 
-    if (!options.record_path.empty() &&
-        !session_record(from_start(start, options.record_path).c_str()))
+    // The recording's file is made only once the game's loop has started: a start that fails
+    // leaves an earlier file of that name as it was.
+    if (!record.empty() && !session_record(record.c_str()))
         return 2;
-    if (!options.play_path.empty() && !session_play(from_start(start, options.play_path).c_str()))
+    if (!play.empty() && !session_play(play.c_str()))
         return 2;
 
     BackendStart backend;
     backend.app_id = SKYRAKE_APP_ID;
     backend.app_name = "SkyRake";
-    backend.start_dir = start.c_str();
     backend.look = apply_options(look, options);
+    backend.keys = keys;
+    backend.icon_png = WINDOW_ICON_PNG;
+    backend.icon_png_size = sizeof WINDOW_ICON_PNG;
     if (!backend_start(backend))
         return 1;
     // The game does not read its command line; it gets it as it would have, words joined.
@@ -90,8 +131,13 @@ int main(int argc, char** argv)
         command_line += argv[i];
     }
     int status = WinMain(1, 0, command_line.c_str(), SW_SHOWNORMAL);
-    // Remembered for the next run: the window's look only, never anything of the game.
-    save_window_conf(conf, backend_window_look());
+    // A game that closed normally but lost a recording or a screenshot says so in its status.
+    session_finish();
+    if (status == 0 && failed_outputs > 0)
+        status = EXIT_OUTPUT_FAILED;
+    // Remembered for the next run: the window's look only, never anything of the game. A
+    // failure here is a warning: nothing of the player's is lost with it.
+    save_window_conf(conf, backend_window_look(), keys);
     backend_shutdown();
     return status;
 }

@@ -1,6 +1,9 @@
 // options.cpp -- the real game's command line and its window.conf
 #include "frontend/options.h"
 
+#include "files/files.h"
+#include "files/shown.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -36,20 +39,28 @@ std::string env(const char* name)
 }
 
 // Makes dir and its parents, as mkdir -p does.
-bool make_directories(const std::string& dir)
+bool make_directories(const std::string& dir, int* error_number)
 {
     for (size_t at = 1; at <= dir.size(); ++at) {
         if (at < dir.size() && dir[at] != '/')
             continue;
         std::string part = dir.substr(0, at);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+            *error_number = errno;
             return false;
+        }
     }
     return true;
 }
 
 // Files larger than this are no settings file of ours.
 constexpr size_t MAX_CONF_BYTES = 4096;
+
+// A word of the command line or the settings file as a message shows it.
+std::string shown(const std::string& word)
+{
+    return shown_text(word, 40);
+}
 
 } // namespace
 
@@ -119,7 +130,7 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* options,
         };
         auto no_value = [&]() {
             if (has_value)
-                *error = name + " takes no value";
+                *error = name + " takes no value";   // one of our own names
             return !has_value;
         };
 
@@ -148,7 +159,7 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* options,
                 return false;
             }
             if (!parse_window_size(value, &o.width, &o.height)) {
-                *error = "--window: '" + value + "' is not a size WxH from 1x1 to " +
+                *error = "--window: " + shown(value) + " is not a size WxH from 1x1 to " +
                          std::to_string(MAX_WINDOW_SIDE) + "x" + std::to_string(MAX_WINDOW_SIDE);
                 return false;
             }
@@ -166,10 +177,10 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* options,
             }
             (name == "--record" ? o.record_path : o.play_path) = value;
         } else if (word.size() > 1 && word[0] == '-') {
-            *error = "unknown option '" + name + "'";
+            *error = "unknown option " + shown(name);
             return false;
         } else {
-            *error = "unexpected argument '" + word + "'";
+            *error = "unexpected argument " + shown(word);
             return false;
         }
     }
@@ -183,33 +194,52 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* options,
 
 const char* usage_text()
 {
-    return "usage: skyrake [--data DIR] [--window WxH] [--fullscreen | --windowed]\n"
-           "               [--scale stretch|aspect|integer] [--record FILE | --play FILE]\n"
-           "\n"
-           "SkyRake, a side-scrolling shooter. Arrow keys or a gamepad's d-pad and left stick\n"
-           "steer; Ctrl, the gamepad's south button or right trigger fires. Left alone, the\n"
-           "ship flies itself; any key takes it back. Close the window to end.\n"
-           "\n"
-           "  --data DIR       read SR.LEV, SR.BMP, SR.PCX and SR1.PCX from DIR (the last\n"
-           "                   --data counts); without it, from the current directory\n"
-           "  --window WxH     open the window with a client area of W x H pixels\n"
-           "  --fullscreen     start in borderless desktop fullscreen\n"
-           "  --windowed       start in a window\n"
-           "  --scale MODE     stretch: the view over the whole window (the default);\n"
-           "                   aspect: 4:3 with black bars; integer: whole multiples only\n"
-           "  --record FILE    record the game's keys into FILE\n"
-           "  --play FILE      play a recorded game back in the window\n"
-           "  --help           this text\n"
-           "  --version        the version\n"
-           "\n"
-           "Keys: F11 or Alt+Enter switches fullscreen, F10 switches the scaling, F12 saves\n"
-           "the view as a PNG (320 x 200 in the game's palette), Shift+F12 the window as\n"
-           "shown, into the Pictures directory (or the starting one); the file's path is\n"
-           "printed. These keys count as keys to the game, as every key does.\n"
-           "\n"
-           "The window's size, fullscreen and scaling are kept in\n"
-           "$XDG_CONFIG_HOME/skyrake/window.conf (~/.config/skyrake/window.conf); options\n"
-           "win over it. Exit status: 0 when the window is closed, 2 for a bad command line.\n";
+    static const std::string text = [] {
+        std::string t =
+            "usage: skyrake [--data DIR] [--window WxH] [--fullscreen | --windowed]\n"
+            "               [--scale stretch|aspect|integer] [--record FILE | --play FILE]\n"
+            "\n"
+            "SkyRake, a side-scrolling shooter. The arrow keys or W A S D, or a gamepad's\n"
+            "d-pad and left stick, steer; either Ctrl or Space, or the gamepad's south button\n"
+            "or right trigger, fires. Left alone, the ship flies itself; any key takes it\n"
+            "back. Close the window to end.\n"
+            "\n"
+            "  --data DIR       read SR.LEV, SR.BMP, SR.PCX and SR1.PCX from DIR (the last\n"
+            "                   --data counts); without it, from the current directory\n"
+            "  --window WxH     open the window with a client area of W x H pixels (392x223\n"
+            "                   is the original's window); without it and without a\n"
+            "                   remembered size, the largest whole multiple of 320 x 200\n"
+            "                   within two thirds of the desktop, centred\n"
+            "  --fullscreen     start in borderless desktop fullscreen\n"
+            "  --windowed       start in a window\n"
+            "  --scale MODE     stretch: the view over the whole window (the default);\n"
+            "                   aspect: 4:3 with black bars; integer: whole multiples only\n"
+            "  --record FILE    record the game's keys into FILE\n"
+            "  --play FILE      play a recorded game back in the window\n"
+            "  --help           this text\n"
+            "  --version        the version\n"
+            "\n"
+            "Window keys: F11 or Alt+Enter switches fullscreen, F10 switches the scaling,\n"
+            "F12 saves the view as a PNG (320 x 200 in the game's palette), Shift+F12 the\n"
+            "window as shown, into the Pictures directory, else into\n"
+            "$XDG_DATA_HOME/skyrake/screenshots (~/.local/share/skyrake/screenshots); the\n"
+            "window and standard output say where. They act at once, and count as keys to\n"
+            "the game, as every key does.\n"
+            "\n"
+            "The window's size, fullscreen and scaling are kept in\n"
+            "$XDG_CONFIG_HOME/skyrake/window.conf (~/.config/skyrake/window.conf); options\n"
+            "win over it. Its [keys] section names the keys of the game's five, as lists of\n"
+            "SDL's key names separated by commas; the defaults are\n";
+        for (int k = 0; k < GAME_KEY_COUNT; ++k)
+            t += "  " + std::string(GAME_KEY_WORDS[k]) + "=" + DEFAULT_KEY_NAMES[k] + "\n";
+        t += "\n"
+             "Exit status: 0 when the window is closed; 1 when no display can be opened or\n"
+             "the game ends with a fatal error (a missing or damaged data file, say); 2 for a\n"
+             "bad command line (an output that is one of the game's files among them); 3 when\n"
+             "the game closed but its recording or a screenshot could not be written whole.\n";
+        return t;
+    }();
+    return text.c_str();
 }
 
 WindowLook apply_options(WindowLook look, const GameOptions& options)
@@ -240,10 +270,13 @@ std::string window_conf_path()
     return config + "/skyrake/window.conf";
 }
 
-bool parse_window_conf(const std::string& text, WindowLook* look, std::string* error)
+bool parse_window_conf(const std::string& text, WindowLook* look, std::string* error,
+                       KeyBindings* keys)
 {
     WindowLook read = *look;
+    KeyBindings read_keys = keys != nullptr ? *keys : KeyBindings{};
     int number = 0;
+    bool in_keys = false;                // after a [keys] line
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos)
@@ -256,14 +289,35 @@ bool parse_window_conf(const std::string& text, WindowLook* look, std::string* e
         if (line.empty() || line[0] == '#')
             continue;
         std::string where = "line " + std::to_string(number) + ": ";
+        if (line[0] == '[') {
+            if (line != "[keys]") {
+                *error = where + "unknown section " + shown(line);
+                return false;
+            }
+            in_keys = true;
+            continue;
+        }
         size_t equals = line.find('=');
         if (equals == std::string::npos) {
             *error = where + "not key=value";
             return false;
         }
         std::string key = line.substr(0, equals), value = line.substr(equals + 1);
+        std::string game_key = key.compare(0, 4, "key.") == 0 ? key.substr(4)
+                               : in_keys                      ? key
+                                                              : std::string();
+        int which = -1;
+        for (int k = 0; k < GAME_KEY_COUNT; ++k)
+            if (!game_key.empty() && game_key == GAME_KEY_WORDS[k])
+                which = k;
         bool good = true;
-        if (key == "width")
+        if (which >= 0) {
+            read_keys.given[which] = true;
+            read_keys.names[which] = value;
+        } else if (in_keys || !game_key.empty()) {
+            *error = where + "unknown game key " + shown(key);
+            return false;
+        } else if (key == "width")
             good = parse_side(value, &read.width);
         else if (key == "height")
             good = parse_side(value, &read.height);
@@ -273,7 +327,7 @@ bool parse_window_conf(const std::string& text, WindowLook* look, std::string* e
         } else if (key == "scale")
             good = scale_mode_from_name(value, &read.scale);
         else {
-            *error = where + "unknown key '" + key + "'";
+            *error = where + "unknown key " + shown(key);
             return false;
         }
         if (!good) {
@@ -282,67 +336,68 @@ bool parse_window_conf(const std::string& text, WindowLook* look, std::string* e
         }
     }
     *look = read;
+    if (keys != nullptr)
+        *keys = read_keys;
     return true;
 }
 
-std::string format_window_conf(const WindowLook& look)
+std::string format_window_conf(const WindowLook& look, const KeyBindings& keys)
 {
-    return "# SkyRake's window as it was when the game last ended\n"
-           "width=" + std::to_string(look.width) + "\n" +
-           "height=" + std::to_string(look.height) + "\n" +
-           "fullscreen=" + (look.fullscreen ? "1" : "0") + "\n" +
-           "scale=" + scale_mode_name(look.scale) + "\n";
+    std::string text = "# SkyRake's window as it was when the game last ended\n"
+                       "width=" + std::to_string(look.width) + "\n" +
+                       "height=" + std::to_string(look.height) + "\n" +
+                       "fullscreen=" + (look.fullscreen ? "1" : "0") + "\n" +
+                       "scale=" + scale_mode_name(look.scale) + "\n" +
+                       "\n"
+                       "[keys]\n"
+                       "# The keys that do what the arrows and Ctrl do: key names separated by\n"
+                       "# commas (\"Up\", \"W\", \"Left Ctrl\", \"Space\", \"Keypad 8\": SDL's names\n"
+                       "# of the keys, where they are on a US keyboard). Every other key is any\n"
+                       "# key. A line left out, or as a comment, keeps its default, shown here.\n";
+    for (int k = 0; k < GAME_KEY_COUNT; ++k)
+        text += std::string(keys.given[k] ? "" : "# ") + GAME_KEY_WORDS[k] + "=" +
+                (keys.given[k] ? keys.names[k] : std::string(DEFAULT_KEY_NAMES[k])) + "\n";
+    return text;
 }
 
-void load_window_conf(const std::string& path, WindowLook* look)
+void load_window_conf(const std::string& path, WindowLook* look, KeyBindings* keys)
 {
     if (path.empty())
         return;
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) {
-        if (errno != ENOENT)
-            std::fprintf(stderr, "skyrake: warning: cannot read %s: %s; it is passed over\n",
-                         path.c_str(), std::strerror(errno));
+    // Without waiting, a regular file only, and no more than a settings file holds.
+    std::string text;
+    const InputRead read = read_input_text(path.c_str(), MAX_CONF_BYTES, &text);
+    const std::string name = printable(path);
+    if (read.fault == ReadFault::missing)
         return;
-    }
-    std::string text(MAX_CONF_BYTES + 1, '\0');
-    text.resize(std::fread(text.data(), 1, MAX_CONF_BYTES + 1, in));
-    const bool bad = std::ferror(in) != 0;
-    std::fclose(in);
     std::string error;
-    if (bad)
-        error = "cannot be read";
-    else if (text.size() > MAX_CONF_BYTES)
+    if (read.fault == ReadFault::too_large)
         error = "too long";
-    else if (text.find('\0') != std::string::npos)
+    else if (read.fault != ReadFault::none) {
+        std::fprintf(stderr, "skyrake: warning: %s %s; it is passed over\n", name.c_str(),
+                     read_fault_text(read, MAX_CONF_BYTES).c_str());
+        return;
+    } else if (text.find('\0') != std::string::npos)
         error = "not text";
-    if (error.empty() && parse_window_conf(text, look, &error))
+    if (error.empty() && parse_window_conf(text, look, &error, keys))
         return;
     std::fprintf(stderr, "skyrake: warning: %s is damaged (%s); it is passed over\n",
-                 path.c_str(), error.c_str());
+                 name.c_str(), error.c_str());
 }
 
-bool save_window_conf(const std::string& path, const WindowLook& look)
+bool save_window_conf(const std::string& path, const WindowLook& look, const KeyBindings& keys)
 {
     if (path.empty() || look.width <= 0 || look.height <= 0)
         return false;
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
-    std::string temporary = path + ".new";
-    bool saved = false;
-    if (make_directories(dir)) {
-        std::FILE* file = std::fopen(temporary.c_str(), "w");
-        if (file != nullptr) {
-            std::string text = format_window_conf(look);
-            bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-            saved = std::fclose(file) == 0 && written &&
-                    std::rename(temporary.c_str(), path.c_str()) == 0;
-        }
-    }
-    if (!saved) {
+    // Whole or not at all: a temporary file beside it, renamed over it.
+    int error_number = 0;
+    const std::string text = format_window_conf(look, keys);
+    bool saved = make_directories(dir, &error_number) &&
+                 output_save(path, text.data(), text.size(), &error_number);
+    if (!saved)
         std::fprintf(stderr, "skyrake: warning: cannot save the window's settings in %s: %s\n",
-                     path.c_str(), std::strerror(errno));
-        std::remove(temporary.c_str());
-    }
+                     printable(path).c_str(), std::strerror(error_number));
     return saved;
 }

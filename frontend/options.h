@@ -52,28 +52,35 @@ bool parse_window_size(const std::string& text, int32_t* width, int32_t* height)
 WindowLook apply_options(WindowLook look, const GameOptions& options);
 
 // ---------------------------------------------------------------------------------------------
-// window.conf: the window as it was when the game last ended
+// window.conf: the window as it was when the game last ended, and the player's keys
 //
 // Plain text, one key=value a line; blank lines and lines starting with '#' are passed over:
 //   width=640           the window's size when not fullscreen, 1 to MAX_WINDOW_SIDE
 //   height=400
 //   fullscreen=0        1 for borderless desktop fullscreen
 //   scale=stretch       stretch, aspect or integer
-// A key left out keeps its default.
+//   [keys]              the game keys from here on, each a list of key names separated by
+//   up=Up, W            commas (GAME_KEY_WORDS, DEFAULT_KEY_NAMES in platform/backend.h)
+//   key.fire=Space      the same, anywhere in the file
+// A key left out keeps its default. The game never writes a key list the player did not give:
+// the defaults stand in the file as comments. Whether the names are keys' names is the back
+// end's to say; a bad one is passed over on its own, the file stays good.
 
 // The settings file's path: $XDG_CONFIG_HOME/skyrake/window.conf, or ~/.config/skyrake/...
 // when XDG_CONFIG_HOME is unset or not absolute; empty when there is no home either.
 std::string window_conf_path();
 
-// Reads the settings from text over *look; false with a one-line reason (and *look unchanged)
-// when the text is damaged in any way.
-bool parse_window_conf(const std::string& text, WindowLook* look, std::string* error);
-// The text that parse_window_conf reads back as look.
-std::string format_window_conf(const WindowLook& look);
+// Reads the settings from text over *look (and the key lists over *keys, when given); false
+// with a one-line reason (and both unchanged) when the text is damaged in any way.
+bool parse_window_conf(const std::string& text, WindowLook* look, std::string* error,
+                       KeyBindings* keys = nullptr);
+// The text that parse_window_conf reads back as look and keys.
+std::string format_window_conf(const WindowLook& look, const KeyBindings& keys = KeyBindings{});
 
-// Reads the file over *look. A missing file changes nothing, silently; a damaged or unreadable
-// one changes nothing and is named in a warning on standard error.
-void load_window_conf(const std::string& path, WindowLook* look);
-// Writes look to the file, making its directory if needed, through a temporary file so that a
-// crash never leaves half a file; a failure is a warning on standard error.
-bool save_window_conf(const std::string& path, const WindowLook& look);
+// Reads the file over *look and *keys. A missing file changes nothing, silently; a damaged or
+// unreadable one changes nothing and is named in a warning on standard error.
+void load_window_conf(const std::string& path, WindowLook* look, KeyBindings* keys = nullptr);
+// Writes look and keys to the file, making its directory if needed, through a temporary file
+// so that a crash never leaves half a file; a failure is a warning on standard error.
+bool save_window_conf(const std::string& path, const WindowLook& look,
+                      const KeyBindings& keys = KeyBindings{});

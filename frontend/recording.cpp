@@ -2,6 +2,7 @@
 #include "frontend/recording.h"
 
 #include "frontend/keys.h"
+#include "files/shown.h"
 #include "frontend/text.h"
 #include "platform/core/hooks.h"
 
@@ -126,9 +127,13 @@ std::string recording_end_line(int64_t ticks)
     return "# end " + std::to_string(ticks) + "\n";
 }
 
-bool parse_recording(std::string_view text, Recording& recording, std::string& error)
+bool parse_recording(std::string_view whole_text, Recording& recording, std::string& error)
 {
     Recording r;
+    // A last line without its line break was cut short while it was written: it is never
+    // played, whatever it says ("517 up" may have been "517 up right"). The lines before it
+    // are whole and play as they were.
+    const std::string_view text = whole_lines(whole_text, &r.cut_line);
     // The header and the end line, line by line; the key lines go to the keys script's reader,
     // which passes over every comment and counts the lines the same way.
     int64_t line_number = 0;
@@ -144,7 +149,9 @@ bool parse_recording(std::string_view text, Recording& recording, std::string& e
         start = end + 1;
         const std::vector<std::string_view> words = words_of(line);
         if (line_number == 1) {
-            if (words_of(RECORDING_FIRST_LINE) != words) {
+            // What kind of file it is shows even in a first line that was cut short.
+            const std::string_view first = whole_text.substr(0, whole_text.find('\n'));
+            if (words_of(RECORDING_FIRST_LINE) != words_of(first)) {
                 error = at_line(1, "not a skyrake recording (its first line is not '" +
                                        std::string(RECORDING_FIRST_LINE) + "')");
                 return false;
@@ -210,7 +217,7 @@ bool read_recording(const std::string& path, Recording& recording, std::string& 
         return false;
     std::string what;
     if (!parse_recording(text, recording, what)) {
-        error = "recording " + path + ", " + what;
+        error = "recording " + printable(path) + ", " + what;
         return false;
     }
     return true;

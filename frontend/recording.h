@@ -5,6 +5,10 @@
 //   T name...                  (whenever the set of keys down changes; "T none" when none)
 //   # end T                    (the ticks the game ran, once it has closed)
 //
+// While the game runs, the recorder keeps the comment "# game in progress" after the last line
+// (the room of the end line, frontend/session.cpp). A last line without its line break was cut
+// short as it was written and is never read.
+//
 // S is rng_state as seeded, R and D what the intro measured. Being a keys script, it also plays
 // with skyrake-run --keys (which reads only the key lines).
 #pragma once
@@ -28,6 +32,7 @@ struct Recording {
     KeyScript keys;
     bool ended = false;             // the end line was there: the game closed normally
     int64_t ticks = 0;              // the end line's count, else the last key line's tick
+    int64_t cut_line = 0;           // a last line cut short (no line break), left out; 0: none
 };
 
 // --- public routines --------------------------------------------------------------------------
@@ -44,7 +49,8 @@ std::string recording_header(int16_t seed, uint16_t frame_rate, int16_t pose_div
 std::string recording_key_line(int64_t tick, uint8_t keys);
 std::string recording_end_line(int64_t ticks);
 
-// Reads a recording. On a damaged one, false and error "line L: what is wrong".
+// Reads a recording. On a damaged one, false and error "line L: what is wrong". A last line
+// without its line break is left out (cut_line says which): it was cut short as it was written.
 bool parse_recording(std::string_view text, Recording& recording, std::string& error);
 // Reads it from a file; error "recording FILE: ..." or "recording FILE, line L: ...".
 bool read_recording(const std::string& path, Recording& recording, std::string& error);

@@ -1,6 +1,7 @@
 // run_options.cpp -- the headless runner's command line
 #include "frontend/run_options.h"
 
+#include "files/shown.h"
 #include "frontend/text.h"
 
 #include <cstdint>
@@ -206,5 +207,8 @@ const char* run_usage_text()
            "\n"
            "Exit status: 0 after the window closed, 1 after a fatal error of the game\n"
            "(\"SkyRake: <text>\" on standard error), 2 for bad options, a missing --data\n"
-           "directory, a bad keys file or a damaged recording.\n";
+           "directory, a bad keys file or a damaged recording, an output that is one of the\n"
+           "inputs or another output, or one that no file can be made for; 3 when the game\n"
+           "closed but an output could not be written whole. Outputs are written whole or not\n"
+           "at all (a temporary file beside each, renamed over it).\n";
 }

@@ -5,6 +5,8 @@
 // pump that follows a present is the end of a tick, after its flip and its sync.
 #include "frontend/runner.h"
 
+#include "files/files.h"
+#include "files/shown.h"
 #include "frontend/keys.h"
 #include "frontend/ticks.h"
 #include "platform/backend.h"
@@ -46,7 +48,9 @@ void on_present(const PresentFrame& frame, uint32_t number, void*)
     const std::vector<SnapRequest>& snaps = state.plan->snaps;
     for (size_t i = 0; i < snaps.size(); ++i) {
         if (snaps[i].present == number) {
-            core_write_indexed_png_file(frame, snaps[i].path.c_str());
+            // It says why on standard error itself; the run ends with a status that tells.
+            if (!core_write_indexed_png_file(frame, snaps[i].path.c_str()))
+                ++failed_outputs;
             state.snap_written[i] = true;
         }
     }
@@ -97,6 +101,6 @@ void runner_report_missing_snaps()
         std::fprintf(stderr,
                      "skyrake-run: warning: --snap %u: the game made only %u presents; "
                      "%s not written\n",
-                     snap.present, presents, snap.path.c_str());
+                     snap.present, presents, printable(snap.path).c_str());
     }
 }

@@ -11,9 +11,12 @@
 #include "frontend/session.h"
 
 #include "actors/intro.h"
+#include "files/files.h"
+#include "files/shown.h"
 #include "frontend/keys.h"
 #include "frontend/recording.h"
 #include "frontend/ticks.h"
+#include "frontend/tracer.h"
 #include "platform/core/hooks.h"
 #include "platform/platform.h"
 #include "support/random.h"
@@ -31,33 +34,82 @@ namespace {
 // The recorder
 
 struct Recorder {
-    std::FILE* file = nullptr;
-    std::string path;
+    std::string path;                 // empty: no recording
+    OutputFile file;
+    bool open = false;                // the file is in place and being written
+    bool failed = false;              // not written whole: named at the end
+    bool cut = false;                 // it ends early, at cut_tick
+    int64_t cut_tick = 0;
+    int64_t whole = 0;                // bytes of whole lines; the reserve line follows them
     TickCounter counter;
     int64_t ticks_presented = 0;
     uint8_t keys = 0;                 // no key is down before tick 1
-    bool failed = false;
 };
 
 Recorder recorder;
 
-void record_line(const std::string& line)
+// While the game runs, the file ends with this comment line, which holds the room that the end
+// line will take; so a recording that cannot go on can always be marked as ended, even on a
+// full disk. A game killed while it plays leaves it behind: whole lines, and no end line.
+constexpr const char* RESERVE_LINE = "# game in progress\n";
+static_assert(sizeof("# game in progress\n") >= sizeof("# end 2147483647\n"));
+
+// A device or a pipe takes lines as they come: there is nothing to keep room in or to cut.
+std::string reserve()
 {
-    if (recorder.file == nullptr || recorder.failed)
+    return recorder.file.straight ? "" : RESERVE_LINE;
+}
+
+// The game went on past what the file could take: the recording ends after tick last, its
+// last whole one, and says so with its end line in the room kept for it. Should even that fail,
+// it ends with its last whole line.
+void cut_recording(int64_t last)
+{
+    recorder.cut = true;
+    recorder.failed = true;
+    recorder.cut_tick = last;
+    if (recorder.file.straight)
         return;
-    // One write and a flush per line: whatever ends the process leaves whole lines only.
-    if (std::fwrite(line.data(), 1, line.size(), recorder.file) != line.size() ||
-        std::fflush(recorder.file) != 0) {
+    const std::string end = recording_end_line(last);
+    if (!output_write_at(&recorder.file, recorder.whole, end.data(), end.size()) ||
+        !output_cut(&recorder.file, recorder.whole + static_cast<int64_t>(end.size())))
+        output_cut(&recorder.file, recorder.whole);
+}
+
+// The line, then the reserve again after it; the tick the line belongs to.
+void record_line(const std::string& line, int64_t tick)
+{
+    if (!recorder.open || recorder.cut)
+        return;
+    const std::string text = line + reserve();
+    if (output_write_at(&recorder.file, recorder.whole, text.data(), text.size()))
+        recorder.whole += static_cast<int64_t>(line.size());
+    else
+        cut_recording(tick - 1);
+}
+
+// When the loop starts: the header into a new file beside the recording's, which then takes the
+// recording's name. Until now an earlier file of that name is untouched, so a start that fails
+// (no display, no SR.LEV) loses nothing.
+void begin_recording()
+{
+    const std::string text = recording_header(rng_state, frame_rate, pose_divisor);
+    if (!output_open(&recorder.file, recorder.path) ||
+        !output_write(&recorder.file, text.data(), text.size()) ||
+        !output_write(&recorder.file, reserve().data(), reserve().size()) ||
+        !output_place(&recorder.file)) {
         recorder.failed = true;
-        std::fprintf(stderr, "skyrake: warning: the recording %s could not be written whole\n",
-                     recorder.path.c_str());
+        output_abandon(&recorder.file);
+        return;
     }
+    recorder.open = true;
+    recorder.whole = static_cast<int64_t>(text.size());
 }
 
 void recorder_look(void*)
 {
     if (tick_counter_look(recorder.counter, core_present_count()) == TickEvent::loop_started)
-        record_line(recording_header(rng_state, frame_rate, pose_divisor));
+        begin_recording();
 }
 
 void recorder_present(const PresentFrame&, uint32_t, void*)
@@ -67,22 +119,55 @@ void recorder_present(const PresentFrame&, uint32_t, void*)
     const int64_t tick = ++recorder.ticks_presented;
     const uint8_t keys = keys_seen_now();
     if (keys != recorder.keys) {
-        record_line(recording_key_line(tick, keys));
+        record_line(recording_key_line(tick, keys), tick);
         recorder.keys = keys;
     }
 }
 
-// At the end of the process: a game that got to its loop gets its end line.
-void recorder_finish()
+// A game that got to its loop gets its end line in the room kept for it.
+bool recorder_finish()
 {
-    if (recorder.file == nullptr)
-        return;
-    if (recorder.counter.loop_started)
-        record_line(recording_end_line(recorder.ticks_presented));
-    if (std::fclose(recorder.file) != 0 && !recorder.failed)
-        std::fprintf(stderr, "skyrake: warning: the recording %s could not be written whole\n",
-                     recorder.path.c_str());
-    recorder.file = nullptr;
+    if (recorder.path.empty())
+        return true;
+    core_remove_pump_hook(recorder_look, nullptr);
+    core_remove_present_hook(recorder_present, nullptr);
+    if (recorder.open && !recorder.cut) {
+        const std::string end = recording_end_line(recorder.ticks_presented);
+        if (!output_write_at(&recorder.file, recorder.whole, end.data(), end.size()) ||
+            (!recorder.file.straight &&
+             !output_cut(&recorder.file, recorder.whole + static_cast<int64_t>(end.size())))) {
+            recorder.failed = true;
+            output_cut(&recorder.file, recorder.whole);
+        }
+    }
+    if (recorder.open && !output_close(&recorder.file))
+        recorder.failed = true;
+    const std::string name = printable(recorder.path);
+    const std::string why = output_error_text(recorder.file);
+    if (recorder.failed && !recorder.open && recorder.file.straight)
+        std::fprintf(stderr, "skyrake: the recording %s could not be written (%s)\n",
+                     name.c_str(), why.c_str());
+    else if (recorder.failed && !recorder.open)
+        std::fprintf(stderr, "skyrake: the recording %s could not be written (%s); %s is as it "
+                     "was\n", name.c_str(), why.c_str(), name.c_str());
+    else if (recorder.cut)
+        std::fprintf(stderr, "skyrake: the recording %s could not be written whole (%s): it "
+                     "ends at tick %lld of %lld\n", name.c_str(), why.c_str(),
+                     static_cast<long long>(recorder.cut_tick),
+                     static_cast<long long>(recorder.ticks_presented));
+    else if (recorder.failed)
+        std::fprintf(stderr, "skyrake: the recording %s could not be written whole (%s): it "
+                     "has no end line\n", name.c_str(), why.c_str());
+    const bool whole = !recorder.failed;
+    if (!whole)
+        ++failed_outputs;
+    recorder = Recorder{};
+    return whole;
+}
+
+void finish_at_exit()
+{
+    session_finish();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -111,7 +196,7 @@ void check_start(const Recording& r)
     std::fprintf(stderr,
                  "skyrake: warning: %s: the game started with seed %d frame_rate %u "
                  "pose_divisor %d, not as recorded; it will not play the same\n",
-                 player_state.path.c_str(), rng_state, frame_rate, pose_divisor);
+                 printable(player_state.path).c_str(), rng_state, frame_rate, pose_divisor);
 }
 
 void player_look(void*)
@@ -135,27 +220,28 @@ void player_look(void*)
 
 bool session_record(const char* path)
 {
-    if (recorder.file != nullptr) {
+    if (!recorder.path.empty()) {
         std::fprintf(stderr, "skyrake: --record: a recording is already being made\n");
         return false;
     }
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "skyrake: --record: cannot write %s: %s\n", path,
-                     std::strerror(errno));
+    // Nothing is written until the game's loop starts; here only the room for it is checked.
+    int error_number = 0;
+    if (!output_possible(path, &error_number)) {
+        std::fprintf(stderr, "skyrake: --record: cannot write %s: %s\n", printable(path).c_str(),
+                     std::strerror(error_number));
         return false;
     }
     if (!core_add_pump_hook(recorder_look, nullptr) ||
         !core_add_present_hook(recorder_present, nullptr)) {
         core_remove_pump_hook(recorder_look, nullptr);
-        std::fclose(file);
         std::fprintf(stderr, "skyrake: --record: no room for another watcher of the game\n");
         return false;
     }
     recorder = Recorder{};
-    recorder.file = file;
     recorder.path = path;
-    std::atexit(recorder_finish);
+    static bool finish_registered = false;
+    if (!finish_registered)
+        finish_registered = std::atexit(finish_at_exit) == 0;
     return true;
 }
 
@@ -167,11 +253,7 @@ bool session_play(const char* path)
         std::fprintf(stderr, "skyrake: %s\n", error.c_str());
         return false;
     }
-    if (!recording.ended)
-        std::fprintf(stderr,
-                     "skyrake: warning: %s has no end line (its game did not close normally); "
-                     "it plays to its last key line, tick %lld\n",
-                     path, static_cast<long long>(recording.ticks));
+    warn_of_an_unfinished_recording(path, recording);
     if (!core_add_pump_hook(player_look, nullptr)) {
         std::fprintf(stderr, "skyrake: no room for another watcher of the game\n");
         return false;
@@ -183,4 +265,26 @@ bool session_play(const char* path)
                            player_state.recording.fps);
     core_script_keys(true);
     return true;
+}
+
+void warn_of_an_unfinished_recording(const char* path, const Recording& recording)
+{
+    const std::string name = printable(path);
+    if (recording.cut_line != 0)
+        std::fprintf(stderr,
+                     "skyrake: warning: %s: line %lld is cut short (no line break ends it); it "
+                     "is not played\n",
+                     name.c_str(), static_cast<long long>(recording.cut_line));
+    if (!recording.ended)
+        std::fprintf(stderr,
+                     "skyrake: warning: %s has no end line (its game did not close normally); "
+                     "it plays to its last key line, tick %lld\n",
+                     name.c_str(), static_cast<long long>(recording.ticks));
+}
+
+bool session_finish()
+{
+    const bool recorded = recorder_finish();
+    const bool traced = tracer_finish();
+    return recorded && traced;
 }

@@ -6,10 +6,20 @@
 // either back end: they watch the game only through the platform's hooks.
 #pragma once
 
-// Starts recording the game about to run into path; false (message on stderr) if it cannot.
+#include "frontend/recording.h"
+
+// Records the game about to run into path: nothing is written there until the game's loop
+// starts (an earlier file of that name stays as it was until then); on a full disk the
+// recording ends with its last whole tick and its end line. False (message on stderr) when no
+// file can be made there.
 bool session_record(const char* path);
-// Replays the recorded game in path instead of the keyboard; false (message on stderr) if it cannot be read.
+// Replays the recorded game in path instead of the keyboard; false (message on stderr) if it
+// cannot be read.
 bool session_play(const char* path);
-// Writes the trace of the game about to run into path, line for line as skyrake-run --trace
-// does; false (message on stderr) if it cannot.
-bool session_trace(const char* path);
+// The warnings a recording about to be played gets: a last line cut short (left out), no end
+// line (it plays to its last key line).
+void warn_of_an_unfinished_recording(const char* path, const Recording& recording);
+// Ends the recording (its end line) and the trace (frontend/tracer.h). Each output that could
+// not be written whole is named on standard error and counted in failed_outputs; false when
+// there is any. Runs by itself at the end of the process too (after a fatal error).
+bool session_finish();

@@ -1,12 +1,14 @@
 // text.cpp -- the small text routines the keys script, the recording and the command line share
 #include "frontend/text.h"
 
+#include "files/files.h"
+#include "files/shown.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -51,39 +53,24 @@ bool parse_decimal(std::string_view text, size_t max_digits, int64_t lo, int64_t
     return true;
 }
 
-std::string shown_text(std::string_view text, size_t longest)
+std::string_view whole_lines(std::string_view text, int64_t* cut_line)
 {
-    std::string shown;
-    for (char c : text.substr(0, longest)) {
-        const auto byte = static_cast<unsigned char>(c);
-        shown += byte >= 0x20 && byte < 0x7F ? c : '?';
-    }
-    if (text.size() > longest)
-        shown += "...";
-    return "'" + shown + "'";
+    *cut_line = 0;
+    const size_t last_break = text.rfind('\n');
+    const size_t whole = last_break == std::string_view::npos ? 0 : last_break + 1;
+    if (words_of(text.substr(whole)).empty())
+        return text;
+    *cut_line = 1 + static_cast<int64_t>(std::count(text.begin(), text.begin() + whole, '\n'));
+    return text.substr(0, whole);
 }
 
 bool read_text_file(const std::string& path, const char* what, std::string& text,
                     std::string& error)
 {
-    // Plain stdio: the streams would pull the whole of the locale machinery into every
-    // program, a large part of the game's code in a page.
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = std::string("cannot read the ") + what + " " + path;
-        return false;
-    }
-    std::string contents;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        contents.append(chunk, got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        error = std::string("cannot read the ") + what + " " + path;
-        return false;
-    }
-    text = std::move(contents);
-    return true;
+    const InputRead read = read_input_text(path.c_str(), MAX_SCRIPT_BYTES, &text);
+    if (read.fault == ReadFault::none)
+        return true;
+    error = std::string("cannot read the ") + what + " " + printable(path) + ": it " +
+            read_fault_text(read, MAX_SCRIPT_BYTES);
+    return false;
 }

@@ -15,11 +15,13 @@ std::vector<std::string_view> words_of(std::string_view line);
 bool parse_decimal(std::string_view text, size_t max_digits, int64_t lo, int64_t hi,
                    int64_t& value);
 
-// The text as it may be shown in a message: quoted, unprintable bytes as '?', cut after
-// longest bytes with "..." to show the cut.
-std::string shown_text(std::string_view text, size_t longest);
+// A written file's lines as far as its last line break. A last line without one was cut short
+// while it was written (a full disk, a killed program): it is left out, and *cut_line gets its
+// number (0 when there is none, or it holds only blanks).
+std::string_view whole_lines(std::string_view text, int64_t* cut_line);
 
-// The whole file at path into text; false and error "cannot read the <what> <path>" when it
-// cannot be opened or read.
+// The whole file at path into text: a regular file of at most MAX_SCRIPT_BYTES (files/files.h),
+// opened without waiting. False and error "cannot read the <what> <path>: it ..." when it cannot
+// be had.
 bool read_text_file(const std::string& path, const char* what, std::string& text,
                     std::string& error);

@@ -1,37 +1,35 @@
 // tracer.cpp -- the game's trace on any back end, from the pump and present hooks
 #include "frontend/tracer.h"
 
-#include "frontend/session.h"
+#include "files/files.h"
+#include "files/shown.h"
 #include "frontend/ticks.h"
 #include "frontend/trace.h"
 #include "platform/core/hooks.h"
 
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
 
 struct Tracer {
-    std::FILE* file = nullptr;
+    OutputFile file;
+    bool open = false;
     TickCounter counter;
     uint32_t last_view = 0;           // CRC of the latest present in the loop
 };
 
 Tracer tracer;
-std::FILE* owned_file = nullptr;      // the file session_trace opened
 
+// A line that cannot be written ends the trace there: the file is not put in place.
 void write_line(const std::string& line)
 {
-    if (tracer.file == nullptr)
-        return;
-    std::fwrite(line.data(), 1, line.size(), tracer.file);
-    std::fflush(tracer.file);
+    if (tracer.open && !tracer.file.failed)
+        output_write(&tracer.file, line.data(), line.size());
 }
 
 void tracer_look(void*)
@@ -60,53 +58,53 @@ void tracer_present(const PresentFrame& frame, uint32_t, void*)
     tracer.last_view = static_cast<uint32_t>(crc);
 }
 
-void close_owned_file()
+void finish_at_exit()
 {
-    if (owned_file == nullptr)
-        return;
-    tracer_start(nullptr);
-    const bool failed = std::ferror(owned_file) != 0;
-    if (std::fclose(owned_file) != 0 || failed)
-        std::fprintf(stderr, "skyrake: warning: the trace could not be written whole\n");
-    owned_file = nullptr;
+    tracer_finish();
 }
 
 } // namespace
 
-bool tracer_start(std::FILE* file)
+bool tracer_start(const char* path)
 {
-    core_remove_pump_hook(tracer_look, nullptr);
-    core_remove_present_hook(tracer_present, nullptr);
-    tracer = Tracer{};
-    if (file == nullptr)
-        return true;
-    if (!core_add_pump_hook(tracer_look, nullptr) ||
-        !core_add_present_hook(tracer_present, nullptr)) {
-        core_remove_pump_hook(tracer_look, nullptr);
-        return false;
-    }
-    tracer.file = file;
-    return true;
-}
-
-bool session_trace(const char* path)
-{
-    if (owned_file != nullptr) {
+    if (tracer.open) {
         std::fprintf(stderr, "skyrake: --trace: a trace is already being written\n");
         return false;
     }
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "skyrake: --trace: cannot write %s: %s\n", path,
-                     std::strerror(errno));
+    tracer = Tracer{};
+    if (!output_open(&tracer.file, path)) {
+        std::fprintf(stderr, "skyrake: --trace: cannot write %s: %s\n", printable(path).c_str(),
+                     output_error_text(tracer.file).c_str());
         return false;
     }
-    if (!tracer_start(file)) {
-        std::fclose(file);
+    if (!core_add_pump_hook(tracer_look, nullptr) ||
+        !core_add_present_hook(tracer_present, nullptr)) {
+        core_remove_pump_hook(tracer_look, nullptr);
+        output_abandon(&tracer.file);
         std::fprintf(stderr, "skyrake: --trace: no room for another watcher of the game\n");
         return false;
     }
-    owned_file = file;
-    std::atexit(close_owned_file);
+    tracer.open = true;
+    static bool finish_registered = false;
+    if (!finish_registered)
+        finish_registered = std::atexit(finish_at_exit) == 0;
     return true;
+}
+
+bool tracer_finish()
+{
+    if (!tracer.open)
+        return true;
+    tracer.open = false;
+    core_remove_pump_hook(tracer_look, nullptr);
+    core_remove_present_hook(tracer_present, nullptr);
+    if (output_close(&tracer.file))
+        return true;
+    ++failed_outputs;
+    const std::string name = printable(tracer.file.path);
+    std::fprintf(stderr, "skyrake: the trace %s could not be written whole (%s)%s%s%s\n",
+                 name.c_str(), output_error_text(tracer.file).c_str(),
+                 tracer.file.straight ? "" : "; ", tracer.file.straight ? "" : name.c_str(),
+                 tracer.file.straight ? "" : " is as it was");
+    return false;
 }

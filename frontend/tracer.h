@@ -1,12 +1,14 @@
 // tracer.h -- the game's trace on any back end: the header when the loop starts, a line a tick
 #pragma once
 
-#include <cstdio>
-
 // --- public routines --------------------------------------------------------------------------
-// From now on writes the trace of the game into file (open for writing, kept open by the
-// caller until the game has ended): the header at the loop's first look at the queue, each
-// tick's line at the look that follows its present, after its flip and its sync. One write and a
-// flush a line, so whatever ends the process leaves complete lines only. Null stops it. False
-// when there is no room for its hooks.
-bool tracer_start(std::FILE* file);
+// From now on writes the trace of the game into a new file at path, whole or not at all: the
+// lines go to a temporary file beside it (the header at the loop's first look at the queue,
+// each tick's line at the look that follows its present, after its flip and its sync), which
+// tracer_finish puts in place. False, with one line on standard error, when no file can be
+// made there or there is no room for the tracer's hooks.
+bool tracer_start(const char* path);
+// Ends the trace: its file goes in place when every line was written, else it is removed and
+// named on standard error. True when the trace is whole at its path (or none was started).
+// Runs by itself at the end of the process too (after a fatal error of the game).
+bool tracer_finish();

@@ -6,11 +6,11 @@
 #include "level/level.h"
 
 #include "app/app.h"
+#include "files/files.h"
 #include "platform/platform.h"
 #include "support/narrow.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 
 uint8_t level_map[LEVEL_STORE_COLS * LEVEL_STORE_ROWS] = {};
@@ -45,15 +45,25 @@ int16_t get16(const uint8_t* at)
 
 void load_level()
 {
-    FILE* file = std::fopen("SR.LEV", "rb");
-    if (!file) {
+    // The original opened the file with the C library and took whatever came; we take only a
+    // regular file, never wait for one (a FIFO in its place), and say what is wrong with it.
+    static uint8_t bytes[MAX_FILE_BYTES];
+    const InputRead read = read_input_file("SR.LEV", bytes, sizeof bytes);
+    switch (read.fault) {
+    case ReadFault::none:
+    case ReadFault::too_large:
+        break;
+    case ReadFault::missing:
         level_fault("SR.LEV not found.");
         fatal_error();
+    case ReadFault::not_regular:
+        level_fault("SR.LEV is not a regular file.");
+        fatal_error();
+    case ReadFault::unreadable:
+        level_fault("SR.LEV cannot be read.");
+        fatal_error();
     }
-    static uint8_t bytes[MAX_FILE_BYTES];
-    size_t size = std::fread(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
-    if (parse_level(bytes, size) != nullptr)
+    if (parse_level(bytes, read.size) != nullptr)
         fatal_error();
 }
 

@@ -5,10 +5,12 @@
 #
 # Unpacks a minimal Debian 12 root (made once with debootstrap and kept as a tarball in
 # /tmp/fresh-machine-check), installs the package there with apt-get, which brings its
-# dependencies from Debian's archive, then runs `skyrake --help`, `skyrake --version` and the
-# headless runner on the installed data, and removes the package again. With --window it also
-# installs Xvfb there and keeps the game running in a real window for a few seconds. Needs root
-# and the network to Debian's archive; takes a few minutes. Not one of the default tests.
+# dependencies from Debian's archive, runs Debian's lintian there on the package (no error, no
+# warning), then runs `skyrake --help`, `skyrake --version` and the headless runner on the
+# installed data, as a user whose PATH has /usr/games, and removes the package again. With
+# --window it also installs Xvfb there and keeps the game running in a real window for a few
+# seconds. Needs root and the network to Debian's archive; takes a few minutes. Not one of the
+# default tests (which run lintian on the package too).
 set -uo pipefail
 deb=${1:-}
 window=no
@@ -25,7 +27,8 @@ base=$cache/bookworm-minbase.tar
 mkdir -p "$cache"
 if [ ! -f "$base" ]; then
     command -v debootstrap >/dev/null ||
-        { apt-get update -qq && apt-get install -y -qq debootstrap >/dev/null; } || exit 1
+        { apt-get -o DPkg::Lock::Timeout=600 update -qq &&
+          apt-get -o DPkg::Lock::Timeout=600 install -y -qq debootstrap >/dev/null; } || exit 1
     mirror=$(awk '/^URIs:/{print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null)
     made=$(mktemp -d)
     echo "making a bare Debian 12 root..." >&2
@@ -61,11 +64,20 @@ quiet apt-get update || { echo "FAILED: apt-get update"; exit 1; }
 check "apt-get install the package and what it depends on" \
     quiet apt-get install -y --no-install-recommends /tmp/*.deb
 check "dpkg lists the package as installed" dpkg-query -W skyrake
-for f in /usr/bin/skyrake /usr/bin/skyrake-run /usr/libexec/skyrake/skyrake \
-         /usr/share/skyrake/SR.LEV /usr/share/skyrake/SR.BMP /usr/share/skyrake/SR.PCX \
-         /usr/share/skyrake/SR1.PCX /usr/share/icons/hicolor/256x256/apps/skyrake.png; do
+check "dpkg gives its section as games" sh -c 'test "$(dpkg-query -W -f="\${Section}" skyrake)" = games'
+for f in /usr/games/skyrake /usr/games/skyrake-run /usr/libexec/skyrake/skyrake \
+         /usr/share/games/skyrake/SR.LEV /usr/share/games/skyrake/SR.BMP \
+         /usr/share/games/skyrake/SR.PCX /usr/share/games/skyrake/SR1.PCX \
+         /usr/share/icons/hicolor/256x256/apps/skyrake.png \
+         /usr/share/man/man6/skyrake.6.gz /usr/share/man/man6/skyrake-run.6.gz \
+         /usr/share/doc/skyrake/copyright /usr/share/doc/skyrake/changelog.gz; do
     check "installed $f" test -s "$f"
 done
+check "apt-get install lintian" quiet apt-get install -y --no-install-recommends lintian
+# lintian says it would rather not run as root; that line is no finding.
+check "lintian finds no error and no warning in the package" \
+    sh -c 'lintian --fail-on error,warning /tmp/*.deb >/tmp/lintian.log 2>&1; s=$?
+           grep -v "running with root privileges" /tmp/lintian.log; exit $s'
 check "a .desktop entry" sh -c 'ls /usr/share/applications/*.desktop'
 check "AppStream metainfo" sh -c 'ls /usr/share/metainfo/*.metainfo.xml'
 # No display here: --help and --version must answer without one.
@@ -98,13 +110,16 @@ if [ "$WINDOW" = yes ]; then
     wait $xvfb
 fi
 check "apt-get remove the package" quiet apt-get remove -y skyrake
-check "nothing of it is left" sh -c '! ls /usr/libexec/skyrake /usr/share/skyrake /usr/bin/skyrake 2>/dev/null'
+check "nothing of it is left" \
+    sh -c '! ls /usr/libexec/skyrake /usr/share/games/skyrake /usr/games/skyrake /usr/share/man/man6/skyrake.6.gz 2>/dev/null'
 exit $failed
 SCRIPT
 
 echo "installing $(basename "$deb") in $root ..." >&2
 start=$(date +%s)
-chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root WINDOW=$window \
+# A user's PATH on Debian, which has the games in it (root's has not).
+chroot "$root" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games:/usr/sbin:/sbin \
+    HOME=/root WINDOW=$window \
     /bin/bash -c "$inside" </dev/null 2>&1 | tee "$root.log"
 status=${PIPESTATUS[0]}
 cleanup

@@ -1,38 +1,17 @@
-# cpack.cmake -- the Debian package: `cpack -G DEB` in the build folder makes skyrake_<version>_<arch>.deb
-# from the install rules beside this file.
-set(SKYRAKE_MAINTAINER "The SkyRake developers <skyrake@example.org>"
-    CACHE STRING "who the Debian package names as its maintainer")
-
-set(CPACK_GENERATOR DEB)
+# cpack.cmake -- the packages made from the install rules beside this file: what every package
+# says of the game, then one file for each kind of package (cpack-deb.cmake: the Debian package,
+# `cpack -G DEB` in the build folder makes skyrake_<version>_<arch>.deb).
 set(CPACK_PACKAGE_NAME skyrake)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The SkyRake developers")
 set(CPACK_PACKAGE_CONTACT "${SKYRAKE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "side-scrolling shooter with an autopilot that plays by itself")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SKYRAKE_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The long description under the summary; CPack indents it and marks the blank line.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "SkyRake is a small side-scrolling shooter. The ship flies right through a
-level that repeats without end while enemies of two kinds come in from the
-right, wander up and down and shoot back. There are no lives and no end.
-Leave the keys alone for a few seconds and an autopilot flies and fights;
-any key takes the ship back.
-
-A faithful port of a 16-bit Windows game, with game data drawn in code.
-The package also holds skyrake-run, which plays the game without a display
-on a virtual clock, for checking scripted or recorded games.")
-# dpkg-shlibdeps reads the libraries the programs link (SDL2, libpng and the C++ runtime) and
-# writes the versions they need; without it the two that matter are named by hand.
-find_program(SKYRAKE_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(SKYRAKE_DPKG_SHLIBDEPS)
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-else()
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.14), libpng16-16, zlib1g, libstdc++6")
+set(CPACK_GENERATOR)
+if(UNIX AND NOT APPLE)
+    include(${CMAKE_CURRENT_LIST_DIR}/cpack-deb.cmake)
 endif()
 
 include(CPack)

@@ -6,7 +6,9 @@
 
 #include "platform/platform.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 // One finished frame for the back end to show: the presented rectangle of the current surface
 // as palette indices, the surface's colours at the moment of the present, and the client-area
@@ -40,13 +42,40 @@ struct WindowLook {
     ScaleMode scale = ScaleMode::stretch;
 };
 
+// ---------------------------------------------------------------------------------------------
+// The game's keys: which keys of the keyboard do what the arrows and Ctrl do
+//
+// The game asks for the arrow keys' and Ctrl's scan codes only. A back end that reads a keyboard
+// lets the player name the keys that stand for each of them (in the settings file); every other
+// key is "any key" to the game, as before. Keys are named by the names SDL gives to the physical
+// keys ("Up", "W", "Left Ctrl", "Space", "Keypad 8"), in any case, so W A S D stay where they
+// are on any layout.
+
+enum class GameKey : uint8_t { up, down, left, right, fire };
+constexpr int GAME_KEY_COUNT = 5;
+
+// The settings file's word for each game key, in GameKey's order.
+constexpr const char* GAME_KEY_WORDS[GAME_KEY_COUNT] = {"up", "down", "left", "right", "fire"};
+// The keys of each by default, a list separated by commas: the arrows and W A S D steer (and
+// the keypad's arrows, which share the arrows' codes on a PC keyboard), either Ctrl and Space
+// fire.
+constexpr const char* DEFAULT_KEY_NAMES[GAME_KEY_COUNT] = {
+    "Up, W, Keypad 8", "Down, S, Keypad 2", "Left, A, Keypad 4", "Right, D, Keypad 6",
+    "Left Ctrl, Right Ctrl, Space"};
+
+struct KeyBindings {
+    bool given[GAME_KEY_COUNT] = {};    // the player named this game key's keys
+    std::string names[GAME_KEY_COUNT];  // the list as given, names separated by commas
+};
+
 // What the program tells the back end before the game starts.
 struct BackendStart {
     const char* app_id = "";         // the desktop entry's name: the window's class or app id
     const char* app_name = "";       // the program's name as the desktop shows it
-    const char* start_dir = ".";     // where the program was started (screenshots without a
-                                     // Pictures directory go there)
     WindowLook look;                 // how the window opens
+    KeyBindings keys;                // the player's own keys for the game's five
+    const uint8_t* icon_png = nullptr; // the window's icon as a PNG file's bytes, or none
+    size_t icon_png_size = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -4,11 +4,15 @@
 #   deps.sh test   that, plus what the tests, fuzzers, benchmarks and the X server checks need
 set -euo pipefail
 profile=${1:-test}
-need=(g++ make cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev)
+# libwayland-dev: the game draws into Wayland windows with buffers of its own.
+need=(g++ make cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev libwayland-dev)
 if [ "$profile" = test ]; then
   need+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-         xvfb xauth xdotool x11-utils wmctrl imagemagick netpbm
-         desktop-file-utils appstream dpkg-dev file)
+         xvfb xauth xdotool x11-utils xfonts-base wmctrl imagemagick netpbm
+         desktop-file-utils appstream dpkg-dev file lintian
+         # the Wayland check: weston on Xvfb, libdecor's title bars, OpenGL by EGL for SDL's
+         # renderer (Mesa's software rasteriser where there is no GPU)
+         weston libdecor-0-plugin-1-cairo libegl1 libgl1 libegl-mesa0 libgl1-mesa-dri)
 fi
 missing=()
 for p in "${need[@]}"; do
@@ -18,5 +22,7 @@ done
 sudo=""
 [ "$(id -u)" = 0 ] || sudo=sudo
 echo "installing: ${missing[*]}" >&2
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Others install packages at the same time: wait for dpkg's lock rather than fail.
+$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+    --no-install-recommends "${missing[@]}"

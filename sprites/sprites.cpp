@@ -5,12 +5,12 @@
 #include "sprites/sprites.h"
 
 #include "app/app.h"
+#include "files/files.h"
 #include "platform/platform.h"
 #include "support/memory.h"
 #include "support/narrow.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -58,16 +58,25 @@ bool read_bytes(Reader* in, uint8_t* to, size_t count)
 
 void load_sprites()
 {
-    FILE* file = std::fopen("SR.BMP", "rb");
-    if (!file) {
-        wsprintf(message_text, MESSAGE_TEXT_SIZE, "SR.BMP not found.");
-        fatal_error();
-    }
+    // As for SR.LEV: a regular file only, never a wait, and a text that says what is wrong.
     // The file's bytes live only while they are parsed; the sprites get their own blocks.
     std::vector<uint8_t> bytes(MAX_FILE_BYTES);
-    size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-    const char* error = parse_sprites(bytes.data(), size);
+    const InputRead read = read_input_file("SR.BMP", bytes.data(), bytes.size());
+    switch (read.fault) {
+    case ReadFault::none:
+    case ReadFault::too_large:
+        break;
+    case ReadFault::missing:
+        wsprintf(message_text, MESSAGE_TEXT_SIZE, "SR.BMP not found.");
+        fatal_error();
+    case ReadFault::not_regular:
+        wsprintf(message_text, MESSAGE_TEXT_SIZE, "SR.BMP is not a regular file.");
+        fatal_error();
+    case ReadFault::unreadable:
+        wsprintf(message_text, MESSAGE_TEXT_SIZE, "SR.BMP cannot be read.");
+        fatal_error();
+    }
+    const char* error = parse_sprites(bytes.data(), read.size);
     std::vector<uint8_t>().swap(bytes);
     if (error != nullptr)
         fatal_error();

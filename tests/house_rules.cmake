@@ -6,6 +6,9 @@
 #   platform/headless): they reach the platform through platform.h, backend.h and the core.
 #   The platform includes nothing of the game, the front end or the tools: what it is given
 #   comes through platform.h and backend.h.
+#   Every test program's main is tests/common/test_main.cpp, and a test skips only through
+#   SKYRAKE_SKIP with a reason of tests/common/skip.h.
+#   files/ lies below everything: it includes nothing of the project but itself, and no SDL.
 set(problems "")
 set(game_dirs app display level sprites actors support)
 set(game_globs "")
@@ -14,7 +17,7 @@ foreach(d IN LISTS game_dirs)
 endforeach()
 
 file(GLOB_RECURSE sources RELATIVE "${ROOT}" ${game_globs} "${ROOT}/frontend/*"
-     "${ROOT}/platform/*" "${ROOT}/tools/*")
+     "${ROOT}/platform/*" "${ROOT}/tools/*" "${ROOT}/files/*")
 list(FILTER sources INCLUDE REGEX "\\.cpp$")
 foreach(f IN LISTS sources)
     file(STRINGS "${ROOT}/${f}" hits REGEX "^[ \t]*extern[ \t]")
@@ -45,6 +48,34 @@ foreach(f IN LISTS platform)
     file(STRINGS "${ROOT}/${f}" hits REGEX "#include[ \t]*\"${not_platform}")
     foreach(h IN LISTS hits)
         string(APPEND problems "${f}: the platform includes what lies above it: ${h}\n")
+    endforeach()
+endforeach()
+
+# A test program's main is tests/common/test_main.cpp, where a skip must be allowed; only
+# tests/common/skip.h skips (and skip_cases.cpp, which shows what a bare skip comes to); CTest
+# is never told to take an exit status or an output for a skip.
+file(GLOB_RECURSE test_lists RELATIVE "${ROOT}" "${ROOT}/tests/CMakeLists.txt" "${ROOT}/tests/*/CMakeLists.txt")
+foreach(f IN LISTS test_lists)
+    file(STRINGS "${ROOT}/${f}" hits REGEX "GTest::gtest_main|GTest::Main|SKIP_REGULAR_EXPRESSION|SKIP_RETURN_CODE")
+    foreach(h IN LISTS hits)
+        string(APPEND problems "${f}: a test's main or skip goes round tests/common/test_main.cpp: ${h}\n")
+    endforeach()
+endforeach()
+file(GLOB_RECURSE test_sources RELATIVE "${ROOT}" "${ROOT}/tests/*.cpp" "${ROOT}/tests/*.h")
+list(FILTER test_sources EXCLUDE REGEX "^tests/common/skip(\\.h|_cases\\.cpp)$")
+foreach(f IN LISTS test_sources)
+    file(STRINGS "${ROOT}/${f}" hits REGEX "GTEST_SKIP[ \t]*\\(")
+    foreach(h IN LISTS hits)
+        string(APPEND problems "${f}: skips without an allowed reason (SKYRAKE_SKIP, tests/common/skip.h): ${h}\n")
+    endforeach()
+endforeach()
+file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/files/*")
+foreach(f IN LISTS files)
+    file(STRINGS "${ROOT}/${f}" hits REGEX "#include[ \t]*[<\"](SDL|[a-z_]+/)")
+    foreach(h IN LISTS hits)
+        if(NOT h MATCHES "\"files/" AND NOT h MATCHES "<sys/")
+            string(APPEND problems "${f}: files/ includes what lies above it: ${h}\n")
+        endif()
     endforeach()
 endforeach()
 

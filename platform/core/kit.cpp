@@ -7,6 +7,7 @@
 // palette's entries at the moment of the present, so a change shows from the next present on.
 #include "platform/platform.h"
 
+#include "files/files.h"
 #include "platform/backend.h"
 #include "platform/core/core.h"
 #include "platform/core/pcx.h"
@@ -25,7 +26,7 @@ constexpr int MAX_PALETTES = 16;
 constexpr int32_t MAX_SIDE = 8192;
 constexpr int64_t MAX_AREA = 32 * 1024 * 1024;            // bytes of one surface
 constexpr HPALETTE PALETTE_BASE = 0x2000;
-constexpr long MAX_PICTURE_FILE = 64L * 1024 * 1024;
+constexpr size_t MAX_PICTURE_FILE = size_t{64} << 20;
 
 struct Surface {
     std::unique_ptr<uint8_t[]> pixels;                     // null when the slot is free
@@ -458,27 +459,18 @@ int16_t kit_pcx_display(const char* file_name, int16_t flags)
     Surface* s = current_surface();
     if (s == nullptr || file_name == nullptr || flags != 10)
         return -1;
-    std::FILE* f = std::fopen(file_name, "rb");
-    if (f == nullptr)
-        return -1;                                      // a missing picture is passed over
+    // Only a regular file, read without waiting and only up to the largest picture we take;
+    // anything else is passed over like a missing picture.
     std::vector<uint8_t> bytes;
-    bool read_ok = std::fseek(f, 0, SEEK_END) == 0;
-    long size = read_ok ? std::ftell(f) : -1;
-    if (size < 0 || size > MAX_PICTURE_FILE || std::fseek(f, 0, SEEK_SET) != 0)
-        read_ok = false;
-    if (read_ok) {
-        bytes.resize(static_cast<size_t>(size));
-        read_ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    }
-    std::fclose(f);
-    if (!read_ok)
+    if (read_input_bytes(file_name, MAX_PICTURE_FILE, &bytes).fault != ReadFault::none)
         return -1;
 
     PcxTarget target{s->pixels.get(), s->width, s->width, s->height, pos_x, pos_y};
     PcxInfo info;
-    PcxStatus status = pcx_decode(bytes.data(), bytes.size(), &target, &info);
-    if (status != PcxStatus::ok && status != PcxStatus::short_data)
+    if (pcx_decode(bytes.data(), bytes.size(), &target, &info) == PcxStatus::bad_header)
         return -1;                                      // not a picture of ours: nothing changed
+    if (!info.has_palette)
+        return 0;                                       // its pixels show in the colours in force
 
     // Entries 10 to 245 only; the static colours never change. They go into the palette in
     // the device context and the one the surface shows, if that is another.

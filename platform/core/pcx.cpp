@@ -36,9 +36,11 @@ PcxStatus pcx_inspect(const uint8_t* data, size_t size, PcxInfo* info)
     out.bytes_per_line = bytes_per_line;
     if (bytes_per_line < out.width)
         return PcxStatus::bad_header;
-    if (size < HEADER_SIZE + PALETTE_BLOCK || data[size - PALETTE_BLOCK] != PALETTE_MARKER)
-        return PcxStatus::no_palette;
-    std::memcpy(out.palette, data + size - PALETTE_BLOCK + 1, 768);
+    // A file without the block is still a picture: its data then runs to the end.
+    out.has_palette =
+        size >= HEADER_SIZE + PALETTE_BLOCK && data[size - PALETTE_BLOCK] == PALETTE_MARKER;
+    if (out.has_palette)
+        std::memcpy(out.palette, data + size - PALETTE_BLOCK + 1, 768);
     return PcxStatus::ok;
 }
 
@@ -51,7 +53,7 @@ PcxStatus pcx_decode(const uint8_t* data, size_t size, const PcxTarget* target, 
         return status;
 
     const uint8_t* p = data + HEADER_SIZE;
-    const uint8_t* end = data + size - PALETTE_BLOCK;
+    const uint8_t* end = data + size - (out.has_palette ? PALETTE_BLOCK : 0);
     const int32_t width = out.width, height = out.height, line = out.bytes_per_line;
 
     // The part of the picture that lands inside the area, in picture columns and lines.

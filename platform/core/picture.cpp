@@ -1,26 +1,44 @@
 // picture.cpp -- a presented frame written as an 8-bit indexed PNG, through libpng
 #include "platform/core/picture.h"
 
+#include "files/files.h"
+#include "files/shown.h"
+
 #include <png.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
-bool core_write_indexed_png(std::FILE* file, const PresentFrame& frame, const char** why)
+namespace {
+
+// libpng's bytes into memory.
+void append_bytes(png_structp png, png_bytep data, png_size_t size)
 {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + size);
+}
+
+void no_flush(png_structp) {}
+
+} // namespace
+
+bool core_encode_indexed_png(const PresentFrame& frame, std::vector<uint8_t>* bytes)
+{
+    bytes->clear();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
         png_destroy_write_struct(&png, &info);
-        *why = "out of memory";
         return false;
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        *why = nullptr;                  // the write failed: the caller knows which file
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, bytes, append_bytes, no_flush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
                  static_cast<png_uint_32>(frame.height), 8, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -38,21 +56,22 @@ bool core_write_indexed_png(std::FILE* file, const PresentFrame& frame, const ch
 
 bool core_write_indexed_png_file(const PresentFrame& frame, const char* path)
 {
+    const std::string name = printable(path);
     if (frame.indices == nullptr || frame.width <= 0 || frame.height <= 0) {
-        std::fprintf(stderr, "SkyRake: cannot write %s: the frame is empty\n", path);
+        std::fprintf(stderr, "SkyRake: cannot write %s: the frame is empty\n", name.c_str());
         return false;
     }
-    std::FILE* f = std::fopen(path, "wb");
-    if (f == nullptr) {
-        std::fprintf(stderr, "SkyRake: cannot write %s\n", path);
+    std::vector<uint8_t> bytes;
+    if (!core_encode_indexed_png(frame, &bytes)) {
+        std::fprintf(stderr, "SkyRake: cannot write %s: out of memory\n", name.c_str());
         return false;
     }
-    const char* why = nullptr;
-    bool written = core_write_indexed_png(f, frame, &why);
-    bool closed = std::fclose(f) == 0;
-    if (!written && why != nullptr)
-        std::fprintf(stderr, "SkyRake: cannot write %s: %s\n", path, why);
-    else if (!written || !closed)
-        std::fprintf(stderr, "SkyRake: cannot write %s\n", path);
-    return written && closed;
+    // The whole picture or none: a file that could not be written whole is not left behind.
+    int error_number = 0;
+    if (!output_save(path, bytes.data(), bytes.size(), &error_number)) {
+        std::fprintf(stderr, "SkyRake: cannot write %s: %s\n", name.c_str(),
+                     std::strerror(error_number));
+        return false;
+    }
+    return true;
 }

@@ -6,13 +6,14 @@
 
 #include "platform/backend.h"
 
-#include <cstdio>
+#include <cstdint>
+#include <vector>
 
-// Writes frame's width x height indices with its 256 colours to file, an 8-bit indexed PNG.
-// False when libpng fails: *why is "out of memory", or null for a failed write. The file is
-// left open either way.
-bool core_write_indexed_png(std::FILE* file, const PresentFrame& frame, const char** why);
+// Frame's width x height indices with its 256 colours as the bytes of an 8-bit indexed PNG
+// file; false when libpng runs out of memory.
+bool core_encode_indexed_png(const PresentFrame& frame, std::vector<uint8_t>* bytes);
 
-// Writes frame to a new file at path; false, and one line "SkyRake: cannot write PATH..." on
-// standard error, when the frame is empty or the file cannot be written whole.
+// Writes frame to the file at path, whole or not at all (a temporary file beside it, renamed
+// over it); false, and one line "SkyRake: cannot write PATH: WHY" on standard error, when the
+// frame is empty or the file cannot be written whole.
 bool core_write_indexed_png_file(const PresentFrame& frame, const char* path);

@@ -16,9 +16,37 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The main window while it exists, else null (for tests that read back what was shown).
 SDL_Window* sdl_window();
+
+// ---------------------------------------------------------------------------------------------
+// The display
+
+// The video drivers SDL is to try, as its SDL_VIDEODRIVER hint lists them: X11 where DISPLAY is
+// set (then Wayland, where WAYLAND_DISPLAY is set too), Wayland where only WAYLAND_DISPLAY is,
+// and null where neither is: SDL's own choice. SDL_VIDEODRIVER in the environment wins over
+// the hint.
+const char* video_driver_choice(bool has_display, bool has_wayland_display);
+// False for SDL's drivers that show nobody a window (its off-screen and dummy drivers), which
+// SDL falls back to where it finds no display; the game then ends as without one, unless
+// SDL_VIDEODRIVER asked for that driver by name.
+bool video_driver_shows_windows(const char* name);
+
+// The client size of the first window, the one opened without a remembered or asked-for size,
+// on a desktop whose usable area is usable_width x usable_height: the largest whole multiple
+// of the view (320 x 200) within two thirds of it across and down, and at least twice the
+// view. The original's window had a client area of 392 x 223, about 60 % of the width of the
+// screens of its day.
+void first_window_size(int32_t usable_width, int32_t usable_height, int32_t* width,
+                       int32_t* height);
+
+// Sets the window's icon, a PNG file's bytes, for every window opened from now on; false (and
+// nothing set) when the bytes are no PNG.
+bool sdl_set_window_icon_png(const uint8_t* png, size_t size);
+// The icon set, as an RGBA surface, or null.
+SDL_Surface* sdl_window_icon();
 
 // ---------------------------------------------------------------------------------------------
 // The window's look (the record is the seam's, platform/backend.h)
@@ -50,6 +78,19 @@ struct PcKey {
 PcKey sdl_pc_key(SDL_Scancode code);
 // Tells physical keys apart for the any-key test: unique per SDL scan code, never 0.
 int32_t sdl_key_id(SDL_Scancode code);
+
+// Reads a list of key names separated by commas ("Left Ctrl, Space"), SDL's names of the
+// physical keys in any case. Gives each key named, once, in order; every name that is no key's
+// goes into *bad.
+std::vector<SDL_Scancode> parse_key_names(const std::string& list, std::vector<std::string>* bad);
+// Which keys stand for the game's five: the lists given, DEFAULT_KEY_NAMES for the others. A
+// name that is no key's is passed over with one warning naming it; a key named for two game
+// keys does the first of them (up, down, left, right, fire).
+void sdl_set_key_bindings(const KeyBindings& keys);
+// The scan code the game sees for this key: that of the game key it stands for; else its own
+// PC code, unless that is one of the game keys' codes (an arrow or Ctrl no list names is any
+// key); else 0. Before sdl_set_key_bindings, the defaults hold.
+int16_t sdl_game_scan_code(SDL_Scancode code);
 
 // ---------------------------------------------------------------------------------------------
 // Stretch
@@ -87,6 +128,89 @@ void clear_outside(uint32_t* pixels, int32_t stride, int32_t width, int32_t heig
                    const StretchRect& rect);
 
 // ---------------------------------------------------------------------------------------------
+// Presenting: the ways a picture reaches the window
+//
+// Every way gives a picture of the whole window in its real pixels to draw into, 0x00RRGGBB:
+//   wayland   buffers of our own in shared memory on SDL's Wayland surface (sdl_wayland.cpp);
+//   surface   SDL's window surface in plain memory (SDL_UpdateWindowSurface);
+//   renderer  SDL's renderer (OpenGL, say) with a streaming texture of the window's size.
+// A new window takes the first that works of: wayland (on Wayland), surface, renderer. The
+// environment variable SKYRAKE_PRESENT (one of the names) allows that way only. Where none
+// works, the window cannot be opened and the game ends through its fatal error.
+
+enum class PresentWay : uint8_t { wayland, surface, renderer };
+
+// "wayland", "surface", "renderer".
+const char* present_way_name(PresentWay way);
+// The way of that name; false for any other text.
+bool present_way_from_name(const std::string& name, PresentWay* way);
+// The way the open window's picture takes.
+PresentWay sdl_present_way();
+
+// A picture to draw into: width x height pixels, rows stride pixels apart.
+struct PixelTarget {
+    uint32_t* pixels = nullptr;
+    int32_t stride = 0, width = 0, height = 0;
+};
+
+// The wayland way. wayland_open binds the compositor's shared memory for the window, false
+// with the reason when the window is not on Wayland or there is none. wayland_begin gives a
+// free buffer of width x height pixels (made on the first call or a change of size), false
+// when none is free or none can be made (the reason then in *why, "" for a busy compositor);
+// wayland_finish hands the buffer it gave to the compositor.
+bool wayland_open(SDL_Window* window, std::string* why);
+bool wayland_begin(int32_t width, int32_t height, PixelTarget* target, std::string* why);
+void wayland_finish();
+void wayland_close();
+
+// Chooses the way for a new window and makes it ready; false with the reason when there is none.
+bool present_open(SDL_Window* window, std::string* why);
+void present_close();
+
+// ---------------------------------------------------------------------------------------------
+// Between the back end's files
+
+// Gathers SDL's events now: the window's own keys act at once, everything the game is told
+// waits in its queue.
+void sdl_collect_events();
+// The client size the game has heard of (0 x 0 before the window is shown or while minimised).
+void sdl_heard_size(int32_t* width, int32_t* height);
+// F12 (false) or Shift+F12 (true): a screenshot at the next drawing of the picture.
+void sdl_want_screenshot(bool of_window);
+// The window or its look changed: the picture is to be drawn again, bars and all.
+void sdl_redraw_soon();
+// While the game waits: draws the last frame again when something asked for it, or when a note
+// has ended.
+void sdl_redraw_if_wanted();
+// The steady clock, in nanoseconds.
+int64_t sdl_steady_ns();
+
+// ---------------------------------------------------------------------------------------------
+// Notes: a line of text over the picture for a moment
+//
+// A player started from the desktop's menu never sees standard output; what F12 did is shown
+// in the window as well. The back end draws the note over the presented picture, never into
+// the game's surface, so screenshots of the view never show it.
+
+constexpr int64_t NOTE_NANOSECONDS = 2000000000;
+// The letters: cells of 6 x 10 pixels at the smallest size (a 5 x 7 glyph, descenders, space).
+constexpr int32_t NOTE_CELL_WIDTH = 6;
+constexpr int32_t NOTE_CELL_HEIGHT = 10;
+
+// Shows text over the picture for NOTE_NANOSECONDS from now, in place of any earlier note.
+void sdl_show_note(const std::string& text);
+// The note shown now, or "" when none is.
+std::string sdl_note();
+// Draws text on a darkened band at the bottom-left of the target, in white letters a whole
+// number of times the cell's size: larger on larger windows, smaller where that lets the whole
+// text fit; a text too long even then loses its middle to "...". Bytes outside printable ASCII
+// show as '?'. Gives the band.
+StretchRect draw_note(const PixelTarget& target, const std::string& text);
+// The glyph of a printable ASCII character: 7 rows of 5 bits, bit 4 the leftmost pixel, and
+// how many rows it sits lower (descenders: 2). Null for any other character.
+const uint8_t* note_glyph(char c, int* drop);
+
+// ---------------------------------------------------------------------------------------------
 // Gamepads, through SDL's game controller API
 //
 // The d-pad and the left stick are the four arrow keys, the south button (A on an Xbox pad)
@@ -111,25 +235,40 @@ constexpr int16_t AXIS_RELEASE = 12000;
 // ---------------------------------------------------------------------------------------------
 // Screenshots (F12: the view; Shift+F12: the window as shown)
 //
-// Pictures go into the desktop's Pictures directory when there is one, else into the
-// directory the game was started from (backend_start sets it; the current one by default), under a name
-// made of the local time, never over an existing file. The original had no screenshots.
+// Pictures go into the desktop's Pictures directory when there is one, else into a folder of
+// the user's data directory (made when needed), never the current directory: an installed game
+// runs in its data directory, which nobody may write. Each gets a name made of the local time,
+// never over an existing file. The original had no screenshots.
 
 // The Pictures directory: $XDG_PICTURES_DIR, else XDG_PICTURES_DIR of the user-dirs.dirs file
 // in the XDG config directory, else ~/Pictures; the first of them that is a directory. Empty
 // when none is.
 std::string pictures_dir();
-// Where screenshots go when there is no Pictures directory.
-void set_screenshot_fallback_dir(const std::string& dir);
-// pictures_dir(), or the fallback.
+// Where screenshots go when there is no Pictures directory: $XDG_DATA_HOME/skyrake/screenshots,
+// or ~/.local/share/skyrake/screenshots when XDG_DATA_HOME is unset or not absolute; "" when
+// there is no home either.
+std::string screenshot_fallback_dir();
+// pictures_dir(), or else screenshot_fallback_dir().
 std::string screenshot_dir();
 
 // Writes the view as a PNG of its own size in its own palette: the frame's indices with the
 // frame's colours. Writes the window as shown (an RGB PNG of the surface's size). Each makes a
-// new file skyrake-YYYYMMDD-HHMMSS[-N][-window].png in screenshot_dir() and gives its path, or
-// "" after naming the failure on standard error.
+// new file skyrake-YYYYMMDD-HHMMSS[-N][-window].png in screenshot_dir() (making the fallback
+// directory when it is missing) and gives its path, or "" after naming the failure on standard
+// error.
 std::string save_view_screenshot(const PresentFrame& frame);
 std::string save_window_screenshot(SDL_Surface* surface);
+// What the last failed screenshot said on standard error (without "skyrake: "); "" after a
+// screenshot that was written.
+std::string screenshot_failure();
+
+// ---------------------------------------------------------------------------------------------
+// The end
+
+// From now on SIGINT and SIGTERM end the process at once with status 1, the status of a fatal
+// error (SDL's own handlers only queue a quit that nothing reads while a message box is shown),
+// and the box goes with it: SDL shows it from a child process, which dies with the game.
+void sdl_end_on_signals();
 
 // ---------------------------------------------------------------------------------------------
 // Pacing
@@ -162,3 +301,23 @@ int64_t clock_first_ms_of(uint32_t count);
 // How many changes of the count a reader sees going from one reading to the next: the
 // difference, or 1 when the count went back (midnight, or the wall clock set back).
 uint32_t clock_changes_between(uint32_t before, uint32_t after);
+
+// The wall clock the tick wait reads and sleeps on: nanoseconds since local midnight, and a
+// sleep of so many nanoseconds (a real one may end late).
+struct WallClock {
+    int64_t (*now_ns)(void* context);
+    void (*sleep_ns)(int64_t ns, void* context);
+    void* context;
+};
+
+// Shortest and longest sleep of the tick wait: a change due sooner is slept to in 0.1 ms, and no
+// sleep outlasts a tick by much, so that a wall clock set meanwhile is soon seen.
+constexpr int64_t TICK_WAIT_MIN_SLEEP_NS = 100000;
+constexpr int64_t TICK_WAIT_MAX_SLEEP_NS = 60000000;
+
+// How long the tick wait sleeps at now_ns, with the count read there: to the first millisecond
+// of the next count (the deadline), within the bounds above.
+int64_t tick_wait_sleep_ns(uint32_t count, int64_t now_ns);
+// The real-time tick wait: returns after n changes of the count (a count that goes back counts
+// as one change), sleeping to each change's deadline in turn.
+void wait_clock_changes(int16_t n, const WallClock& clock);

@@ -5,10 +5,21 @@
 // maps one to one onto the PC layout. As on a PC, the grey arrows share their scan codes with
 // the keypad's 8, 2, 4 and 6 and the two Ctrl keys share 29; the extended flag tells them apart
 // in key messages.
+//
+// Which keys are the game's five (the arrows' and Ctrl's codes) is the player's to choose
+// (sdl_set_key_bindings); by default the arrows, W A S D and the keypad's arrows steer and
+// either Ctrl and Space fire. The original knew only the arrows and Ctrl.
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 
+#include "files/shown.h"
+
+#include <SDL_keyboard.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -170,7 +181,104 @@ constexpr KeyRow KEY_ROWS[] = {
     {SDL_SCANCODE_APPLICATION, 93, VK_APPS, true},
 };
 
+// The scan codes the game asks for, in GameKey's order.
+constexpr int16_t GAME_SCAN_CODES[GAME_KEY_COUNT] = {SCAN_UP, SCAN_DOWN, SCAN_LEFT, SCAN_RIGHT,
+                                                   SCAN_CTRL};
+
+// The scan code each SDL key gives the game: its game key's, its own PC code, or 0.
+int16_t bound_code[SDL_NUM_SCANCODES];
+bool bindings_made = false;
+
+bool is_game_code(int16_t code)
+{
+    for (int16_t game : GAME_SCAN_CODES)
+        if (code == game)
+            return true;
+    return false;
+}
+
+std::string trimmed(const std::string& text)
+{
+    size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return "";
+    size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+// Every key its own PC code, but the game's codes, which only bound keys give.
+void bind_none()
+{
+    for (int i = 0; i < SDL_NUM_SCANCODES; ++i) {
+        int16_t own = sdl_pc_key(static_cast<SDL_Scancode>(i)).scan_code;
+        bound_code[i] = is_game_code(own) ? 0 : own;
+    }
+}
+
+void bind_defaults()
+{
+    KeyBindings none;
+    sdl_set_key_bindings(none);
+}
+
 } // namespace
+
+std::vector<SDL_Scancode> parse_key_names(const std::string& list, std::vector<std::string>* bad)
+{
+    std::vector<SDL_Scancode> keys;
+    size_t at = 0;
+    while (at <= list.size()) {
+        size_t comma = list.find(',', at);
+        if (comma == std::string::npos)
+            comma = list.size();
+        std::string name = trimmed(list.substr(at, comma - at));
+        at = comma + 1;
+        if (name.empty())
+            continue;
+        SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
+        if (code == SDL_SCANCODE_UNKNOWN) {
+            bad->push_back(name);
+            continue;
+        }
+        bool seen = false;
+        for (SDL_Scancode k : keys)
+            seen = seen || k == code;
+        if (!seen)
+            keys.push_back(code);
+    }
+    return keys;
+}
+
+void sdl_set_key_bindings(const KeyBindings& bindings)
+{
+    bind_none();
+    bool taken[SDL_NUM_SCANCODES] = {};
+    for (int k = 0; k < GAME_KEY_COUNT; ++k) {
+        std::string list = bindings.given[k] ? bindings.names[k] : DEFAULT_KEY_NAMES[k];
+        std::vector<std::string> bad;
+        for (SDL_Scancode code : parse_key_names(list, &bad)) {
+            if (taken[code])
+                continue;                // named for an earlier game key: it does that one
+            taken[code] = true;
+            bound_code[code] = GAME_SCAN_CODES[k];
+        }
+        for (const std::string& name : bad)
+            std::fprintf(stderr,
+                         "skyrake: warning: '%s' (key.%s in the settings) is not a key's name; "
+                         "it is passed over\n",
+                         printable(name).c_str(), GAME_KEY_WORDS[k]);
+    }
+    bindings_made = true;
+}
+
+int16_t sdl_game_scan_code(SDL_Scancode code)
+{
+    if (!bindings_made)
+        bind_defaults();
+    if (code < 0 || code >= SDL_NUM_SCANCODES)
+        return 0;
+    return bound_code[code];
+}
 
 PcKey sdl_pc_key(SDL_Scancode code)
 {

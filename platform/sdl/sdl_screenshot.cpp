@@ -3,9 +3,12 @@
 // The view is written as it is drawn, palette indices with the 256 colours they had at the
 // present, so that the file is the game's own picture at its own size. The window is written as
 // the window shows it, scaled and with any bars. Files go into the Pictures directory of the
-// desktop (the one xdg-user-dir PICTURES names) or, without one, where the game was started.
+// desktop (the one xdg-user-dir PICTURES names) or, without one, into a folder of the user's
+// data directory: an installed game runs in its data directory, which is not writable.
 #include "platform/sdl/sdl_backend.h"
 
+#include "files/files.h"
+#include "files/shown.h"
 #include "platform/core/picture.h"
 
 #include <SDL.h>
@@ -19,15 +22,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <fstream>
+#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-std::string fallback_dir = ".";
+std::string last_failure;
+
+// The desktop's user-dirs.dirs is a few lines; a file larger than this is none of its kind.
+constexpr size_t MAX_USER_DIRS_BYTES = 65536;
 
 bool is_directory(const std::string& path)
 {
@@ -51,7 +55,13 @@ std::string pictures_from_user_dirs(const std::string& home)
         config = home.empty() ? "" : home + "/.config";
     if (config.empty())
         return "";
-    std::ifstream in(config + "/user-dirs.dirs");
+    // Without waiting, a regular file only, and no more than such a file holds: anything else
+    // in its place is passed over.
+    std::string text;
+    if (read_input_text((config + "/user-dirs.dirs").c_str(), MAX_USER_DIRS_BYTES, &text).fault !=
+        ReadFault::none)
+        return "";
+    std::istringstream in(text);
     std::string line;
     const std::string key = "XDG_PICTURES_DIR=";
     std::string found;
@@ -78,63 +88,101 @@ std::string pictures_from_user_dirs(const std::string& home)
     return found;
 }
 
-// A new file in dir named by the local time: skyrake-YYYYMMDD-HHMMSS<suffix>.png, or with -2,
-// -3, ... before the suffix when that is taken. Gives the open file and its path.
-std::FILE* create_new_file(const std::string& dir, const char* suffix, std::string* path)
+// Makes dir and its parents, as mkdir -p does; false with errno set.
+bool make_directories(const std::string& dir)
+{
+    for (size_t at = 1; at <= dir.size(); ++at) {
+        if (at < dir.size() && dir[at] != '/')
+            continue;
+        std::string part = dir.substr(0, at);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+    }
+    if (is_directory(dir))
+        return true;
+    errno = ENOTDIR;
+    return false;
+}
+
+// Names the failure on standard error and keeps it for the window's note.
+void failed(const std::string& text)
+{
+    last_failure = text;
+    std::fprintf(stderr, "skyrake: %s\n", printable(text).c_str());
+    ++failed_outputs;
+}
+
+// The picture's bytes into a new file in dir named by the local time:
+// skyrake-YYYYMMDD-HHMMSS<suffix>.png, or with -2, -3, ... before the suffix when that is taken;
+// never over a file. They go to a temporary file first, which takes the name only when all of
+// it is written. Gives the path, or "" after a line on standard error.
+std::string save_new_file(const std::string& dir, const char* suffix,
+                          const std::vector<uint8_t>& bytes)
 {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    for (int n = 1; n < 1000; ++n) {
-        std::string name = "skyrake-" + std::string(stamp) +
-                           (n > 1 ? "-" + std::to_string(n) : "") + suffix + ".png";
-        *path = dir + "/" + name;
-        int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            std::FILE* file = fdopen(fd, "wb");
-            if (file == nullptr)
-                close(fd);
-            return file;
+    const std::string first = dir + "/skyrake-" + stamp + suffix + ".png";
+    OutputFile out;
+    bool named = false;
+    std::string path;
+    if (output_open(&out, first) && output_write(&out, bytes.data(), bytes.size())) {
+        for (int n = 1; n < 1000 && !named; ++n) {
+            path = dir + "/skyrake-" + stamp + (n > 1 ? "-" + std::to_string(n) : "") + suffix +
+                   ".png";
+            named = output_close_as_new(&out, path);
+            if (!named && out.error_number != EEXIST)
+                break;
         }
-        if (errno != EEXIST)
-            break;
     }
-    std::fprintf(stderr, "skyrake: cannot write a screenshot into %s: %s\n", dir.c_str(),
-                 std::strerror(errno));
-    return nullptr;
+    if (named) {
+        last_failure.clear();
+        return path;
+    }
+    failed("cannot write a screenshot into " + dir + ": " + output_error_text(out));
+    output_abandon(&out);
+    return "";
 }
 
-// Closes a new picture's file; gives its path, or "" (and no file) when it was not written
-// whole. why says what went wrong with the writing, when it knows.
-std::string finish_file(std::FILE* file, const std::string& path, bool written, const char* why)
+// The picture's bytes into a new file in screenshot_dir(), whose fallback is made when it is
+// missing; the path, or "" after naming the failure.
+std::string save_screenshot(const char* suffix, const std::vector<uint8_t>& bytes)
 {
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        why = std::strerror(errno);
-    }
-    if (!written) {
-        std::fprintf(stderr, "skyrake: cannot write the screenshot %s: %s\n", path.c_str(),
-                     why != nullptr ? why : "write error");
-        std::remove(path.c_str());
+    std::string dir = screenshot_dir();
+    if (dir.empty()) {
+        failed("no directory for screenshots: no Pictures directory and no home");
         return "";
     }
-    return path;
+    if (dir == screenshot_fallback_dir() && !make_directories(dir)) {
+        failed("cannot make " + dir + " for screenshots: " + std::strerror(errno));
+        return "";
+    }
+    return save_new_file(dir, suffix, bytes);
 }
 
 // Writes image with its pixels into a new file; gives the path or "".
 std::string write_png(png_image& image, const void* pixels, int32_t row_stride,
                       const char* suffix)
 {
-    std::string path;
-    std::FILE* file = create_new_file(screenshot_dir(), suffix, &path);
-    if (file == nullptr)
+    png_alloc_size_t size = 0;
+    std::vector<uint8_t> bytes;
+    bool encoded =
+        png_image_write_to_memory(&image, nullptr, &size, 0, pixels, row_stride, nullptr) != 0;
+    if (encoded) {
+        bytes.resize(size);
+        encoded = png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, row_stride,
+                                            nullptr) != 0;
+        bytes.resize(size);
+    }
+    if (!encoded) {
+        failed(std::string("cannot make a screenshot: ") + image.message);
+        png_image_free(&image);
         return "";
-    bool written = png_image_write_to_stdio(&image, file, 0, pixels, row_stride, nullptr) != 0;
-    std::string why = written ? "" : image.message;
+    }
     png_image_free(&image);
-    return finish_file(file, path, written, why.c_str());
+    return save_screenshot(suffix, bytes);
 }
 
 } // namespace
@@ -149,28 +197,39 @@ std::string pictures_dir()
     return "";
 }
 
-void set_screenshot_fallback_dir(const std::string& dir)
+std::string screenshot_fallback_dir()
 {
-    fallback_dir = dir.empty() ? "." : dir;
+    std::string data = env("XDG_DATA_HOME");
+    if (data.empty() || data[0] != '/') {
+        std::string home = env("HOME");
+        if (home.empty() || home[0] != '/')
+            return "";
+        data = home + "/.local/share";
+    }
+    return data + "/skyrake/screenshots";
 }
 
 std::string screenshot_dir()
 {
     std::string dir = pictures_dir();
-    return dir.empty() ? fallback_dir : dir;
+    return dir.empty() ? screenshot_fallback_dir() : dir;
+}
+
+std::string screenshot_failure()
+{
+    return last_failure;
 }
 
 std::string save_view_screenshot(const PresentFrame& frame)
 {
     if (frame.indices == nullptr || frame.width <= 0 || frame.height <= 0)
         return "";
-    std::string path;
-    std::FILE* file = create_new_file(screenshot_dir(), "", &path);
-    if (file == nullptr)
+    std::vector<uint8_t> bytes;
+    if (!core_encode_indexed_png(frame, &bytes)) {
+        failed("cannot make a screenshot: out of memory");
         return "";
-    const char* why = nullptr;
-    bool written = core_write_indexed_png(file, frame, &why);
-    return finish_file(file, path, written, why);
+    }
+    return save_screenshot("", bytes);
 }
 
 std::string save_window_screenshot(SDL_Surface* surface)
@@ -181,8 +240,7 @@ std::string save_window_screenshot(SDL_Surface* surface)
     if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
                           surface->pitch, SDL_PIXELFORMAT_RGB24, rgb.data(), surface->w * 3) !=
         0) {
-        std::fprintf(stderr, "skyrake: cannot read the window for a screenshot: %s\n",
-                     SDL_GetError());
+        failed(std::string("cannot read the window for a screenshot: ") + SDL_GetError());
         return "";
     }
     png_image image{};

@@ -118,8 +118,11 @@ TEST_F(PlayTest, AttackBurstThenTwelveIdleTicks)
         player_update();
         fired[tick] = fired_in(burst);
         if (tick == 1) {
+            // The fixture's roll is 0: the attack flies left (AttackFliesLeftUpToARollOf500).
+            ASSERT_EQ(frame_roll, 0);
             EXPECT_EQ(idle_limit, 12);
-            EXPECT_EQ(auto_left + auto_right, frame_roll > 500 ? 0 : 1);
+            EXPECT_EQ(auto_left, 1);
+            EXPECT_EQ(auto_right, 0);
         }
     }
     for (int tick = 1; tick <= 21; ++tick) {
@@ -128,6 +131,32 @@ TEST_F(PlayTest, AttackBurstThenTwelveIdleTicks)
         EXPECT_EQ(fired[tick], expect);
     }
     EXPECT_EQ(autopilot_on, 1);
+}
+
+// The tick's roll decides whether the attack falls back: up to 500 it holds left, above it
+// neither left nor right.
+TEST_F(PlayTest, AttackFliesLeftUpToARollOf500)
+{
+    struct Case {
+        int16_t roll;
+        int16_t left;
+        int16_t dx;
+    } cases[] = {{0, 1, 1}, {499, 1, 1}, {500, 1, 1}, {501, 0, 5}, {1000, 0, 5}};
+    add_enemy(true, 250, 120, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.roll);
+        player->x = static_cast<int16_t>(cam_col * 16 + 100);
+        autopilot_on = 1;
+        idle_ticks = 0;
+        idle_limit = 75;
+        auto_left = 0;
+        auto_right = 1;                 // the attack lets go of right whatever the roll
+        frame_roll = c.roll;
+        player_update();
+        EXPECT_EQ(auto_left, c.left);
+        EXPECT_EQ(auto_right, 0);
+        EXPECT_EQ(player->dx, c.dx);
+    }
 }
 
 // The ship is below the enemy, so the attack climbs; the vertical key it did not set stays.
@@ -310,6 +339,33 @@ TEST_F(PlayTest, PoseClockWithDivisorTwo)
     player_update();
     EXPECT_EQ(player->frame, 0);
     EXPECT_EQ(pose_clock, 0);
+}
+
+// Held long enough, a vertical and a horizontal key bring the pose clock to its limit: past
+// 32,000 it starts again from 0 and the poses run again, so the pose index never leaves 0..7.
+TEST_F(PlayTest, PoseClockStartsAgainPastItsLimit)
+{
+    pose_divisor = 2;
+    pose_clock = 31998;
+    player->x = 60;
+    set_key(SCAN_UP, true);
+    set_key(SCAN_RIGHT, true);
+    // Past 32,767 ticks a clock that is not started again would be negative.
+    for (int tick = 1; tick <= 800; ++tick) {
+        SCOPED_TRACE(tick);
+        player_update();
+        ASSERT_GE(pose_clock, 0);
+        ASSERT_LE(pose_clock, 32000);
+        ASSERT_GE(player->frame, 0);
+        ASSERT_LT(player->frame, SHIP_POSES);
+        ASSERT_EQ(player->sprite, ship_pose[player->frame]);
+        // 31999 and 32000 show pose 0; 32001 starts the clock again (0, then 1, 2, ...), so
+        // from tick 5 the poses run 1, 1, 2, 2, ... 7, 7 (up to tick 18), then 0.
+        if (tick == 3) {
+            EXPECT_EQ(pose_clock, 0);
+        }
+        EXPECT_EQ(player->frame, tick <= 4 || tick > 18 ? 0 : (tick - 3) / 2);
+    }
 }
 
 // The view follows the ship by its dy beyond rows 5 and 10. At the level's bottom going down

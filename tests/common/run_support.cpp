@@ -37,9 +37,16 @@ bool file_exists(const std::string& path)
 
 ProgramResult run_program(const std::vector<std::string>& args, const std::string& cwd)
 {
+    return run_program_under({}, args, cwd);
+}
+
+ProgramResult run_program_under(const std::vector<std::string>& wrapper,
+                                const std::vector<std::string>& args, const std::string& cwd)
+{
     TempDir io("skyrake-run-io");
     ProcessSpec spec;
-    spec.argv = {SKYRAKE_RUN};
+    spec.argv = wrapper;
+    spec.argv.push_back(SKYRAKE_RUN);
     spec.argv.insert(spec.argv.end(), args.begin(), args.end());
     spec.cwd = cwd;
     spec.out = io.file("stdout");
@@ -48,6 +55,9 @@ ProgramResult run_program(const std::vector<std::string>& args, const std::strin
     result.status = run_process(spec);
     result.out = read_text_file(spec.out);
     result.err = read_text_file(spec.err);
+    if (result.status < 0)
+        result.err += std::string("skyrake-run (") + SKYRAKE_RUN +
+                      ") could not be started or was ended by a signal\n";
     return result;
 }
 

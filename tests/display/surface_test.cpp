@@ -129,8 +129,8 @@ TEST_P(SyncTest, BackPageAndItsGridBecomeCopiesOfTheFrontOnes)
 INSTANTIATE_TEST_SUITE_P(Pages, SyncTest, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 0 ? "front_is_page_0" : "front_is_page_1"; });
 
-// A version-5 8-bit PCX picture with its 256-colour block: pixel (x, y) = value(x, y), colour i
-// = colour(i).
+// A version-5 8-bit PCX picture with its 256-colour block (or without, when colour is null):
+// pixel (x, y) = value(x, y), colour i = colour(i).
 std::vector<uint8_t> pcx_file(int16_t width, int16_t height, uint8_t (*value)(int, int),
                               PALETTEENTRY (*colour)(int))
 {
@@ -152,6 +152,8 @@ std::vector<uint8_t> pcx_file(int16_t width, int16_t height, uint8_t (*value)(in
                 bytes.push_back(0xC1);
             bytes.push_back(v);
         }
+    if (colour == nullptr)
+        return bytes;
     bytes.push_back(12);
     for (int i = 0; i < 256; ++i) {
         PALETTEENTRY c = colour(i);
@@ -199,6 +201,26 @@ TEST_F(GraphicsTest, PicturesGoToThePageAndTheSheetAndTheSheetsColoursWin)
     }
     EXPECT_EQ(colours[0].red, 0);          // the system's black stays
     EXPECT_EQ(rng_state, 40000 & 0x7FFF);  // seeded from the clock
+}
+
+TEST_F(GraphicsTest, ASheetWithoutItsPaletteShowsItsTilesInTheOpeningPicturesColours)
+{
+    dir.write("SR1.PCX", pcx_file(4, 2, [](int x, int y) { return static_cast<uint8_t>(1 + x + 4 * y); },
+                                  [](int i) { return PALETTEENTRY{static_cast<uint8_t>(i), 0, 7, 0}; }));
+    dir.write("SR.PCX", pcx_file(3, 2, [](int x, int y) { return static_cast<uint8_t>(200 + x + 3 * y); },
+                                 nullptr));
+    init_graphics();
+    ASSERT_GE(surface, 0);
+    const uint8_t* pixels = kit_surface_pixels(surface);
+    EXPECT_EQ(pixels[0], 1);
+    EXPECT_EQ(pixels[480 * SURFACE_WIDTH], 200);
+    EXPECT_EQ(pixels[2 + 481 * SURFACE_WIDTH], 205);
+    EXPECT_EQ(pixels[3 + 481 * SURFACE_WIDTH], 0);
+    const PALETTEENTRY* colours = kit_palette_entries(palette);
+    for (int i = 10; i <= 245; ++i) {
+        ASSERT_EQ(colours[i].red, i) << "entry " << i;
+        ASSERT_EQ(colours[i].blue, 7) << "entry " << i;
+    }
 }
 
 TEST_F(GraphicsTest, WithoutPicturesTheSurfaceStaysColourZero)

@@ -200,6 +200,10 @@ TEST(WindowConf, ADamagedFileChangesNothing)
         {"an unknown key", "colour=red\n", "unknown key 'colour'"},
         {"no key=value", "just words\n", "not key=value"},
         {"binary rubbish", "\x89PNG\r\n\x1a\n", "not key=value"},
+        {"an unknown section", "[colours]\n", "line 1: unknown section '[colours]'"},
+        {"an unknown game key", "[keys]\njump=Space\n", "line 2: unknown game key 'jump'"},
+        {"window lines belong above [keys]", "[keys]\nwidth=640\n", "unknown game key 'width'"},
+        {"an unknown key. line", "key.jump=Space\n", "unknown game key 'key.jump'"},
     };
     for (const Case& c : cases) {
         WindowLook look{900, 500, true, ScaleMode::aspect};
@@ -275,6 +279,83 @@ TEST(WindowConf, SavedIntoNewDirectoriesLoadedBackAndDamageOnlyWarns)
     load_window_conf(path, &missing);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a first run: no file, no word";
     EXPECT_EQ(missing.width, 1);
+}
+
+TEST(WindowConf, KeyListsAreReadInTheirSectionOrOnKeyLinesAndWrittenBack)
+{
+    WindowLook look{100, 400, false, ScaleMode::stretch};
+    KeyBindings keys;
+    std::string error;
+    ASSERT_TRUE(parse_window_conf("width=640\nkey.fire=Return, Space\n\n[keys]\n# up=Up\n"
+                                  "up=I\r\nleft=\n",
+                                  &look, &error, &keys))
+        << error;
+    EXPECT_EQ(look.width, 640);
+    const bool given[GAME_KEY_COUNT] = {true, false, true, false, true};
+    const char* names[GAME_KEY_COUNT] = {"I", "", "", "", "Return, Space"};
+    for (int k = 0; k < GAME_KEY_COUNT; ++k) {
+        EXPECT_EQ(keys.given[k], given[k]) << GAME_KEY_WORDS[k];
+        EXPECT_EQ(keys.names[k], names[k]) << GAME_KEY_WORDS[k];
+    }
+
+    // Written back as given; the others as their defaults in comments, which read as nothing.
+    std::string text = format_window_conf(look, keys);
+    EXPECT_LT(text.find("\n[keys]\n"), text.find("\nup=I\n")) << text;
+    EXPECT_NE(text.find("\nup=I\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n# down=Down, S, Keypad 2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nleft=\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nfire=Return, Space\n"), std::string::npos) << text;
+    KeyBindings back;
+    WindowLook look_back;
+    ASSERT_TRUE(parse_window_conf(text, &look_back, &error, &back)) << error;
+    for (int k = 0; k < GAME_KEY_COUNT; ++k) {
+        EXPECT_EQ(back.given[k], keys.given[k]) << GAME_KEY_WORDS[k];
+        EXPECT_EQ(back.names[k], keys.names[k]) << GAME_KEY_WORDS[k];
+    }
+    EXPECT_EQ(look_back.width, 640);
+
+    // A damaged file changes the keys no more than the look.
+    KeyBindings kept = keys;
+    EXPECT_FALSE(parse_window_conf("up=W\nwidth=none\n", &look, &error, &kept));
+    EXPECT_EQ(kept.names[0], "I");
+}
+
+TEST(WindowConf, TheKeysSurviveASaveAndALoad)
+{
+    TempDir dir;
+    std::string path = dir.path() + "/skyrake/window.conf";
+    KeyBindings keys;
+    keys.given[static_cast<int>(GameKey::right)] = true;
+    keys.names[static_cast<int>(GameKey::right)] = "L, Keypad 6";
+    ASSERT_TRUE(save_window_conf(path, WindowLook{700, 450, false, ScaleMode::stretch}, keys));
+    WindowLook look;
+    KeyBindings back;
+    load_window_conf(path, &look, &back);
+    EXPECT_TRUE(back.given[static_cast<int>(GameKey::right)]);
+    EXPECT_EQ(back.names[static_cast<int>(GameKey::right)], "L, Keypad 6");
+    EXPECT_FALSE(back.given[static_cast<int>(GameKey::up)]);
+}
+
+TEST(GameOptions, HelpNamesTheDefaultKeysTheFirstWindowAndEveryExitStatus)
+{
+    std::string help = usage_text();
+    for (int k = 0; k < GAME_KEY_COUNT; ++k) {
+        std::string line = std::string("  ") + GAME_KEY_WORDS[k] + "=" + DEFAULT_KEY_NAMES[k] + "\n";
+        EXPECT_NE(help.find(line), std::string::npos) << line;
+    }
+    for (const char* words : {"Exit status: 0 when the window is closed",
+                              "1 when no display can be opened or\nthe game ends with a fatal error",
+                              "2 for a\nbad command line", "392x223", "two thirds of the desktop",
+                              "$XDG_DATA_HOME/skyrake/screenshots", "W A S D", "Space"})
+        EXPECT_NE(help.find(words), std::string::npos) << words;
+    // Every line fits a terminal of 80 columns.
+    size_t start = 0;
+    while (start < help.size()) {
+        size_t end = help.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "ends in a newline";
+        EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+        start = end + 1;
+    }
 }
 
 } // namespace

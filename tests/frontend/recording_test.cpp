@@ -136,7 +136,7 @@ TEST(Recording, AFileThatCannotBeReadIsNamed)
     Recording r;
     std::string error;
     EXPECT_FALSE(read_recording("/nonexistent/game.rec", r, error));
-    EXPECT_EQ(error, "cannot read the recording /nonexistent/game.rec");
+    EXPECT_EQ(error, "cannot read the recording /nonexistent/game.rec: it does not exist");
 }
 
 // What the game measures at these paces (the runner's own tests see the same): the sums of the

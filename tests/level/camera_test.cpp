@@ -313,8 +313,8 @@ TEST_F(CameraTest, FlyingSeveralLoopsKeepsBothPagesExact)
 TEST(DefaultLevel, FlyingSeveralLoopsKeepsBothPagesExact)
 {
     const std::filesystem::path file = SKYRAKE_DEFAULT_LEVEL;
-    if (!std::filesystem::exists(file))
-        GTEST_SKIP() << "no default level at " << file;
+    ASSERT_TRUE(std::filesystem::is_regular_file(file))
+        << "no default level at " << file << ": the build's skyrake_data target writes it";
     world_reset();
     std::filesystem::path old = std::filesystem::current_path();
     std::filesystem::current_path(file.parent_path());

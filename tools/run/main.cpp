@@ -3,7 +3,10 @@
 // Reads the options and the keys script (or the recorded game), opens the trace and the
 // recording, moves into the data directory, sets the virtual clock and hands over to the game's
 // own WinMain. See options.cpp for the usage.
+#include "files/files.h"
+#include "files/shown.h"
 #include "frontend/keys.h"
+#include "frontend/outputs.h"
 #include "frontend/recording.h"
 #include "frontend/run_options.h"
 #include "frontend/runner.h"
@@ -13,9 +16,11 @@
 #include "platform/platform.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -29,6 +34,9 @@
 namespace {
 
 constexpr int EXIT_BAD_OPTIONS = 2;
+constexpr int EXIT_OUTPUT_FAILED = 3;
+
+const char* const DATA_FILES[] = {"SR.LEV", "SR.BMP", "SR.PCX", "SR1.PCX"};
 
 int bad_options(const std::string& message)
 {
@@ -65,6 +73,11 @@ void report_missing_snaps()
 
 int main(int argc, char** argv)
 {
+#ifdef SIGXFSZ
+    // A file grown past the process's size limit is a failed write, reported as any other,
+    // not the end of the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     RunOptions options;
     options.data_dir = SKYRAKE_DEFAULT_DATA;
@@ -79,11 +92,34 @@ int main(int argc, char** argv)
         break;
     }
 
+    // Nothing this run writes may be a file it reads, or another file it writes: checked by
+    // name before anything is opened for writing.
+    std::vector<NamedFile> inputs, outputs;
+    if (!options.keys_path.empty())
+        inputs.push_back({"--keys", options.keys_path});
+    if (!options.replay_path.empty())
+        inputs.push_back({"--replay", options.replay_path});
+    for (const char* name : DATA_FILES)
+        inputs.push_back({std::string("the data file"), options.data_dir + "/" + name});
+    if (!options.trace_path.empty())
+        outputs.push_back({"--trace", options.trace_path});
+    if (!options.record_path.empty())
+        outputs.push_back({"--record", options.record_path});
+    for (const SnapRequest& snap : options.snaps)
+        outputs.push_back({"--snap " + std::to_string(snap.present), snap.path});
+    const std::string clash = same_file_clash(inputs, outputs);
+    if (!clash.empty())
+        return bad_input(clash);
+
     // Built once, before the hooks and the exit handler that read it.
     static RunPlan plan;
     std::error_code ec;
-    if (!options.keys_path.empty() && !read_key_script(options.keys_path, plan.keys, error))
+    std::string warning;
+    if (!options.keys_path.empty() &&
+        !read_key_script(options.keys_path, plan.keys, error, &warning))
         return bad_input(error);
+    if (!warning.empty())
+        std::fprintf(stderr, "skyrake-run: warning: %s\n", warning.c_str());
     if (!options.replay_path.empty()) {
         // Read here for its errors and its length; the player reads it again when it starts.
         Recording recording;
@@ -93,38 +129,48 @@ int main(int argc, char** argv)
             options.ticks = recording.ticks;
         const std::filesystem::path path = std::filesystem::absolute(options.replay_path, ec);
         if (ec)
-            return bad_input("--replay: bad file name " + options.replay_path);
+            return bad_input("--replay: bad file name " + printable(options.replay_path));
         options.replay_path = path.string();
     }
     plan.ticks = options.ticks;
 
     if (!std::filesystem::is_directory(options.data_dir, ec))
-        return bad_input("--data: no such directory: " + options.data_dir);
+        return bad_input("--data: no such directory: " + printable(options.data_dir));
 
     // The files named on the command line are meant from here, not from the data directory.
+    // A snapshot that could never be written is refused now, not after the game has run.
     for (const SnapRequest& snap : options.snaps) {
         const std::filesystem::path path = std::filesystem::absolute(snap.path, ec);
         if (ec)
-            return bad_input("--snap: bad file name " + snap.path);
+            return bad_input("--snap: bad file name " + printable(snap.path));
+        int error_number = 0;
+        if (!output_possible(path.string(), &error_number))
+            return bad_input("--snap " + std::to_string(snap.present) + ": cannot write " +
+                             printable(snap.path) + ": " + std::strerror(error_number));
         plan.snaps.push_back({snap.present, path.string()});
     }
-    std::FILE* trace = nullptr;
-    if (!options.trace_path.empty()) {
-        trace = std::fopen(options.trace_path.c_str(), "wb");
-        if (trace == nullptr)
-            return bad_input("--trace: cannot write " + options.trace_path);
+    // The trace and the recording are opened later, from the data directory: their names are
+    // meant from here too, and refused now when no file could be made there.
+    for (std::string* path : {&options.trace_path, &options.record_path}) {
+        if (path->empty())
+            continue;
+        const char* what = path == &options.trace_path ? "--trace" : "--record";
+        const std::filesystem::path absolute = std::filesystem::absolute(*path, ec);
+        if (ec)
+            return bad_input(std::string(what) + ": bad file name " + printable(*path));
+        int error_number = 0;
+        if (!output_possible(absolute.string(), &error_number))
+            return bad_input(std::string(what) + ": cannot write " + printable(*path) + ": " +
+                             std::strerror(error_number));
+        *path = absolute.string();
     }
-    // It says why on standard error itself.
-    if (!options.record_path.empty() && !session_record(options.record_path.c_str()))
-        return EXIT_BAD_OPTIONS;
 
     std::filesystem::current_path(options.data_dir, ec);
     if (ec)
-        return bad_input("--data: cannot enter " + options.data_dir + ": " + ec.message());
+        return bad_input("--data: cannot enter " + printable(options.data_dir) + ": " +
+                         ec.message());
 
     runner_install(plan);
-    if (!tracer_start(trace))
-        return bad_input("--trace: no room for another watcher of the game");
     // The player sets the clock and takes the keys, as it does in the window.
     if (!options.replay_path.empty()) {
         if (!session_play(options.replay_path.c_str()))
@@ -132,15 +178,19 @@ int main(int argc, char** argv)
     } else {
         headless_set_clock(options.seed_given ? options.seed : time_of_day_ticks(), options.fps);
     }
+    // Each says why on standard error itself. The trace goes to a file beside its own until
+    // the game has ended; the recording is written only once the game's loop has started.
+    if (!options.record_path.empty() && !session_record(options.record_path.c_str()))
+        return EXIT_BAD_OPTIONS;
+    if (!options.trace_path.empty() && !tracer_start(options.trace_path.c_str()))
+        return EXIT_BAD_OPTIONS;
     // Also after a fatal error, which ends the process from inside the game.
     std::atexit(report_missing_snaps);
 
-    const int16_t status = WinMain(1, 0, "", SW_SHOWNORMAL);
-    if (trace != nullptr) {
-        tracer_start(nullptr);
-        const bool failed = std::ferror(trace) != 0;
-        if (std::fclose(trace) != 0 || failed)
-            std::fprintf(stderr, "skyrake-run: warning: the trace could not be written whole\n");
-    }
+    int status = WinMain(1, 0, "", SW_SHOWNORMAL);
+    // A game that closed normally but left an output less than whole says so in its status.
+    session_finish();
+    if (status == 0 && failed_outputs > 0)
+        status = EXIT_OUTPUT_FAILED;
     return status;
 }

@@ -3,7 +3,11 @@
 
 #include "platform/core/core.h"
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +111,39 @@ TEST_F(Kit, TransferPlacesTheLowerLeftPixelOnTheDestinationPoint)
             uint8_t want = inside ? at(x - 7 + 2, y - 8 + 3, src) : 0;
             ASSERT_EQ(at(x, y), want) << x << "," << y;
         }
+}
+
+// Whole rows of one surface onto another lie back to back in memory only when both have the
+// same width; otherwise each row must land on its own row of the destination.
+TEST_F(Kit, WholeRowsLandRowByRowWhateverTheWidths)
+{
+    struct Case {
+        const char* what;
+        int16_t src_w, src_h;
+        int16_t miny, maxy, newy;
+    } cases[] = {
+        {"a narrower surface's rows", 10, 8, 2, 5, 9},
+        {"a wider surface's rows", 20, 8, 1, 6, 11},
+        {"rows of a surface as wide", 16, 8, 0, 7, 7},
+        {"rows past the destination's foot", 16, 30, 0, 29, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int16_t src = make(c.src_w, c.src_h);
+        number_pixels(src);
+        std::memset(kit_surface_pixels(s), 0, 16 * 12);
+        kit_surface_open(s);
+        kit_transfer(0, static_cast<int16_t>(c.src_w - 1), c.miny, c.maxy, 0, c.newy, src, s);
+        const int top = c.newy - (c.maxy - c.miny);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const int sy = y - top + c.miny;
+                const bool inside = x < c.src_w && sy >= c.miny && sy <= c.maxy;
+                ASSERT_EQ(at(x, y), inside ? at(x, sy, src) : 0) << x << "," << y;
+            }
+        kit_surface_close();
+        kit_surface_free(src);
+    }
 }
 
 TEST_F(Kit, TransferWithinOneSurfaceCopiesAsIfThroughABuffer)
@@ -412,6 +449,65 @@ TEST_F(Kit, PcxDisplayPlacesTheTopLeftCutsAtTheEdgesAndTakesEntries10To245)
     // And the surface shows them from the next present on.
     kit_present(0, 19, 0, 8, 0, 19, 0, 8);
     EXPECT_EQ(headless_last_frame().colours[100].red, file_palette[300]);
+}
+
+TEST_F(Kit, PcxDisplayWithoutAPaletteBlockShowsThePixelsInTheColoursInForce)
+{
+    HPALETTE p = kit_default_palette();
+    kit_realize_palette(p);
+    const int16_t area = make(23, 11, 0xFF);
+    kit_surface_colours();
+    // First a whole picture, whose colours are then in force.
+    const std::vector<uint8_t> first = read_bytes(fixture_path("many23x11_netpbm.pcx"));
+    ASSERT_GT(first.size(), 769u);
+    const uint8_t* in_force = first.data() + first.size() - 768;
+    kit_move(0, 0);
+    ASSERT_EQ(kit_pcx_display(fixture_path("many23x11_netpbm.pcx").c_str(), 10), 0);
+
+    // Then a picture of its own, once without its block and once with its marker spoiled.
+    const std::vector<uint8_t> whole = read_bytes(fixture_path("odd7x5_netpbm.pcx"));
+    ASSERT_GT(whole.size(), 769u);
+    const uint8_t* own = whole.data() + whole.size() - 768;
+    const Ppm ppm = read_ppm(fixture_path("odd7x5.ppm"));
+    std::vector<uint8_t> no_block(whole.begin(), whole.end() - 769);
+    std::vector<uint8_t> spoiled = whole;
+    spoiled[whole.size() - 769] = 0;
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("skyrake-kit-" + std::to_string(getpid()) + ".pcx")).string();
+    struct Case { const char* what; const std::vector<uint8_t>* bytes; } cases[] = {
+        {"no block", &no_block}, {"marker 0", &spoiled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The file's last 768 bytes, if it has so many, would be other colours, so taking them
+        // would show.
+        if (c.bytes->size() >= 768) {
+            const uint8_t* last = c.bytes->data() + c.bytes->size() - 768;
+            ASSERT_NE(std::memcmp(last + 30, in_force + 30, 3 * 236), 0);
+        }
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes->data()), std::streamsize(c.bytes->size()));
+        std::memset(kit_surface_pixels(area), 0xFF, 23 * 11);
+        kit_move(1, 2);
+        EXPECT_EQ(kit_pcx_display(path.c_str(), 10), 0);
+        // Its pixels, unchanged: in its own colours they are the source picture's.
+        for (int y = 0; y < ppm.height; ++y)
+            for (int x = 0; x < ppm.width; ++x) {
+                uint8_t v = at(1 + x, 2 + y, area);
+                uint32_t rgb = own[3 * v] << 16 | own[3 * v + 1] << 8 | own[3 * v + 2];
+                ASSERT_EQ(rgb, ppm.rgb[y * ppm.width + x]) << x << "," << y;
+            }
+        EXPECT_EQ(at(0, 0, area), 0xFF);
+        EXPECT_EQ(at(8, 7, area), 0xFF);
+        // The colours in force stay.
+        const PALETTEENTRY* e = kit_palette_entries(p);
+        for (int i = 10; i <= 245; ++i) {
+            ASSERT_EQ(e[i].red, in_force[3 * i]) << i;
+            ASSERT_EQ(e[i].green, in_force[3 * i + 1]) << i;
+            ASSERT_EQ(e[i].blue, in_force[3 * i + 2]) << i;
+        }
+    }
+    std::filesystem::remove(path);
 }
 
 TEST_F(Kit, PcxDisplayPassesOverMissingAndForeignFiles)

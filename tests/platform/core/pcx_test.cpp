@@ -158,30 +158,30 @@ TEST(PcxDecode, PlacesCutsAndRunsAsDocumented)
         EXPECT_EQ(area.rows(), c.rows);
         EXPECT_EQ(info.width, c.width);
         // The palette comes whole from the block at the end.
+        EXPECT_TRUE(info.has_palette);
         EXPECT_EQ(info.palette[3 * 200], 200);
         EXPECT_EQ(info.palette[3 * 200 + 1], 55);
     }
 }
 
-TEST(PcxDecode, ForeignOrBrokenHeadersAndMissingPalettesWriteNothing)
+TEST(PcxDecode, ForeignOrBrokenHeadersWriteNothing)
 {
     auto good = [] { return Picture(3, 2, 3, {1, 2, 3, 4, 5, 6}); };
     struct Case {
         const char* what;
         void (*damage)(Picture&);
-        PcxStatus status;
     };
     const Case cases[] = {
-        {"not made by ZSoft", [](Picture& p) { p.header[0] = 11; }, PcxStatus::bad_header},
-        {"version 3", [](Picture& p) { p.header[1] = 3; }, PcxStatus::bad_header},
-        {"not run-length encoded", [](Picture& p) { p.header[2] = 0; }, PcxStatus::bad_header},
-        {"4 bits a pixel", [](Picture& p) { p.header[3] = 4; }, PcxStatus::bad_header},
-        {"three planes", [](Picture& p) { p.header[65] = 3; }, PcxStatus::bad_header},
-        {"ends before it starts", [](Picture& p) { p.set_word(8, 1); }, PcxStatus::bad_header},
-        {"bytes per line below the width", [](Picture& p) { p.set_word(66, 2); },
-         PcxStatus::bad_header},
-        {"bytes per line 0", [](Picture& p) { p.set_word(66, 0); }, PcxStatus::bad_header},
-        {"no palette block", [](Picture& p) { p.palette = false; }, PcxStatus::no_palette},
+        {"not made by ZSoft", [](Picture& p) { p.header[0] = 11; }},
+        {"version 3", [](Picture& p) { p.header[1] = 3; }},
+        {"not run-length encoded", [](Picture& p) { p.header[2] = 0; }},
+        {"4 bits a pixel", [](Picture& p) { p.header[3] = 4; }},
+        {"three planes", [](Picture& p) { p.header[65] = 3; }},
+        {"ends before it starts", [](Picture& p) { p.set_word(8, 1); }},
+        {"bytes per line below the width", [](Picture& p) { p.set_word(66, 2); }},
+        {"bytes per line 0", [](Picture& p) { p.set_word(66, 0); }},
+        {"a bad header and no palette block",
+         [](Picture& p) { p.header[1] = 3; p.palette = false; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,35 +190,102 @@ TEST(PcxDecode, ForeignOrBrokenHeadersAndMissingPalettesWriteNothing)
         std::vector<uint8_t> bytes = picture.bytes();
         Area area(3, 2);
         PcxTarget target = area.at(0, 0);
-        EXPECT_EQ(pcx_decode(bytes.data(), bytes.size(), &target, nullptr), c.status);
+        PcxInfo info;
+        EXPECT_EQ(pcx_decode(bytes.data(), bytes.size(), &target, &info), PcxStatus::bad_header);
         EXPECT_EQ(area.rows(), "###/###");
+        EXPECT_FALSE(info.has_palette);
     }
+}
 
-    // The marker must be exactly 769 bytes from the end: one byte more or less is no block.
-    std::vector<uint8_t> bytes = good().bytes();
-    bytes.push_back(0);
-    Area area(3, 2);
-    PcxTarget target = area.at(0, 0);
-    EXPECT_EQ(pcx_decode(bytes.data(), bytes.size(), &target, nullptr), PcxStatus::no_palette);
-    EXPECT_EQ(area.rows(), "###/###");
+TEST(PcxDecode, WithoutThePaletteBlockThePixelsShowAndNoPaletteIsGiven)
+{
+    // The data then runs to the file's end: whatever stands where the block would be is read
+    // as picture data.
+    struct Case {
+        const char* what;
+        int width, height;
+        std::vector<uint8_t> data;
+        int marker;              // the byte 769 from the end; -1: no block written at all
+        int extra;               // bytes of 0 after the block
+        PcxStatus status;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"no block: a short file", 3, 2, {1, 2, 3, 0xC3, 4}, -1, 0, PcxStatus::ok, "123/444"},
+        {"no block: data as long as a block would be", 3, 2,
+         [] { std::vector<uint8_t> d = {1, 2, 3, 4, 5, 6}; d.resize(900, 7); return d; }(), -1, 0,
+         PcxStatus::ok, "123/456"},
+        {"no block, and the data ends early", 3, 2, {1, 2, 3, 4}, -1, 0, PcxStatus::short_data,
+         "123/4##"},
+        {"no block, and the last run has no value byte", 3, 2, {1, 2, 0xC3}, -1, 0,
+         PcxStatus::short_data, "12#/###"},
+        {"no block, and no data at all", 3, 2, {}, -1, 0, PcxStatus::short_data, "###/###"},
+        // The block's marker and colours become picture data: 11, colour 0's red 0, then its
+        // green 0xFF, a run of 63 of its blue 0, which ends the picture.
+        {"marker 11: the block is data", 3, 2, {1, 2, 3}, 11, 0, PcxStatus::ok, "123/b00"},
+        {"marker 0 after a whole picture", 3, 2, {1, 2, 3, 4, 5, 6}, 0, 0, PcxStatus::ok,
+         "123/456"},
+        {"marker 13 after a whole picture", 3, 2, {1, 2, 3, 4, 5, 6}, 13, 0, PcxStatus::ok,
+         "123/456"},
+        {"one byte after the block moves the marker's place", 3, 2, {1, 2, 3, 4, 5, 6}, 12, 1,
+         PcxStatus::ok, "123/456"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Picture picture(c.width, c.height, c.width, c.data);
+        picture.palette = c.marker >= 0;
+        std::vector<uint8_t> bytes = picture.bytes();
+        if (c.marker >= 0)
+            bytes[bytes.size() - 769] = static_cast<uint8_t>(c.marker);
+        bytes.insert(bytes.end(), static_cast<size_t>(c.extra), 0);
+        Area area(c.width, c.height);
+        PcxTarget target = area.at(0, 0);
+        PcxInfo info;
+        EXPECT_EQ(pcx_decode(bytes.data(), bytes.size(), &target, &info), c.status);
+        EXPECT_EQ(area.rows(), c.rows);
+        EXPECT_EQ(info.width, c.width);
+        EXPECT_FALSE(info.has_palette);
+        EXPECT_EQ(std::vector<uint8_t>(info.palette, info.palette + 768), std::vector<uint8_t>(768, 0))
+            << "a file without the block gave colours";
+
+        PcxInfo inspected;
+        EXPECT_EQ(pcx_inspect(bytes.data(), bytes.size(), &inspected), PcxStatus::ok);
+        EXPECT_FALSE(inspected.has_palette);
+    }
 }
 
 TEST(PcxDecode, EveryTruncationOfARealFileStaysInBounds)
 {
-    // Cut a real file at every length: the header or palette goes missing, never a crash, and
-    // nothing outside the area is written (the sanitizer build checks the reads).
+    // Cut a real file at every length: a cut header writes nothing; any other cut loses the
+    // palette block and shows the lines its data still holds, exactly as the whole file does,
+    // and nothing past them. Nothing outside the area is written (the sanitizer build checks
+    // the reads).
     std::vector<uint8_t> whole = read_bytes(fixture_path("runs130x4_magick.pcx"));
     ASSERT_GT(whole.size(), 900u);
+    Area full(130, 4);
+    PcxTarget full_target = full.at(0, 0);
+    ASSERT_EQ(pcx_decode(whole.data(), whole.size(), &full_target, nullptr), PcxStatus::ok);
+    const std::string full_rows = full.rows();
     for (size_t n = 0; n < whole.size(); ++n) {
         std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(n));
         Area area(130, 4);
         PcxTarget target = area.at(0, 0);
-        PcxStatus status = pcx_decode(cut.data(), cut.size(), &target, nullptr);
-        EXPECT_TRUE(status == PcxStatus::bad_header || status == PcxStatus::no_palette ||
-                    status == PcxStatus::short_data)
-            << n;
-        if (status == PcxStatus::bad_header || status == PcxStatus::no_palette) {
-            ASSERT_EQ(area.rows().find_first_not_of("#/"), std::string::npos) << n;
+        PcxInfo info;
+        PcxStatus status = pcx_decode(cut.data(), cut.size(), &target, &info);
+        const std::string rows = area.rows();
+        if (n < 128) {
+            ASSERT_EQ(status, PcxStatus::bad_header) << n;
+            ASSERT_EQ(rows.find_first_not_of("#/"), std::string::npos) << n;
+            continue;
+        }
+        ASSERT_TRUE(status == PcxStatus::ok || status == PcxStatus::short_data) << n;
+        ASSERT_EQ(status == PcxStatus::ok, info.lines_done == 4) << n;
+        // Each line 130 pixels and a '/': the decoded lines as in the whole picture, then at
+        // most one line begun, then nothing.
+        const size_t done = static_cast<size_t>(info.lines_done) * 131;
+        ASSERT_EQ(rows.substr(0, done), full_rows.substr(0, done)) << n;
+        if (info.lines_done + 1 < 4) {
+            ASSERT_EQ(rows.find_first_not_of("#/", done + 131), std::string::npos) << n;
         }
     }
     EXPECT_EQ(pcx_decode(nullptr, 0, nullptr, nullptr), PcxStatus::bad_header);

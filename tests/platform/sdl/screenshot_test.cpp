@@ -21,7 +21,7 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Where screenshots go
 
-TEST(SdlScreenshots, PicturesDirectoryIsTheDesktopsOrTheStartingOne)
+TEST(SdlScreenshots, PicturesDirectoryIsTheDesktopsOrTheUsersDataDirectory)
 {
     TempDir home;
     std::filesystem::create_directories(home.path() + "/.config");
@@ -30,7 +30,8 @@ TEST(SdlScreenshots, PicturesDirectoryIsTheDesktopsOrTheStartingOne)
     std::string user_dirs = home.path() + "/.config/user-dirs.dirs";
     EnvVar h("HOME", home.path().c_str());
     EnvVar config("XDG_CONFIG_HOME", nullptr);
-    set_screenshot_fallback_dir("/started/here");
+    EnvVar data("XDG_DATA_HOME", nullptr);
+    std::string fallback = home.path() + "/.local/share/skyrake/screenshots";
     std::string own = home.path() + "/own";
     std::string absolute_line = "XDG_PICTURES_DIR=\"" + own + "\"";
 
@@ -65,10 +66,37 @@ TEST(SdlScreenshots, PicturesDirectoryIsTheDesktopsOrTheStartingOne)
         if (c.home_pictures)
             std::filesystem::create_directories(home.path() + "/Pictures");
         EXPECT_EQ(pictures_dir(), c.expected) << c.name;
-        EXPECT_EQ(screenshot_dir(), c.expected.empty() ? "/started/here" : c.expected) << c.name;
+        EXPECT_EQ(screenshot_dir(), c.expected.empty() ? fallback : c.expected) << c.name;
     }
-    set_screenshot_fallback_dir("");
 }
+
+TEST(SdlScreenshots, WithoutPicturesTheyGoUnderTheDataDirectoryNeverTheCurrentOne)
+{
+    struct Case {
+        const char* name;
+        const char* home;
+        const char* data_home;
+        const char* expected;
+    } cases[] = {
+        {"XDG_DATA_HOME", "/home/pat", "/data/pat", "/data/pat/skyrake/screenshots"},
+        {"unset: ~/.local/share", "/home/pat", nullptr, "/home/pat/.local/share/skyrake/screenshots"},
+        {"empty: ~/.local/share", "/home/pat", "", "/home/pat/.local/share/skyrake/screenshots"},
+        {"not absolute: ~/.local/share", "/home/pat", "data",
+         "/home/pat/.local/share/skyrake/screenshots"},
+        {"no home but XDG_DATA_HOME", nullptr, "/data/pat", "/data/pat/skyrake/screenshots"},
+        {"no home at all", nullptr, nullptr, ""},
+        {"a relative home is no home", "pat", nullptr, ""},
+    };
+    EnvVar pictures("XDG_PICTURES_DIR", nullptr);
+    EnvVar config("XDG_CONFIG_HOME", "/nonexistent-config");
+    for (const Case& c : cases) {
+        EnvVar home("HOME", c.home);
+        EnvVar data("XDG_DATA_HOME", c.data_home);
+        EXPECT_EQ(screenshot_fallback_dir(), c.expected) << c.name;
+        EXPECT_EQ(screenshot_dir(), c.expected) << c.name << ": no Pictures directory there";
+    }
+}
+
 
 TEST_F(SdlWindow, F12SavesTheViewInItsPaletteAndShiftF12TheWindow)
 {
@@ -128,11 +156,36 @@ TEST_F(SdlWindow, F12SavesTheViewInItsPaletteAndShiftF12TheWindow)
               3);
 }
 
+TEST_F(SdlWindow, WithoutPicturesF12MakesTheFolderInTheDataDirectoryAndSaysSo)
+{
+    TempDir home;
+    EnvVar h("HOME", home.path().c_str());
+    EnvVar pictures("XDG_PICTURES_DIR", nullptr);
+    EnvVar config("XDG_CONFIG_HOME", nullptr);
+    EnvVar data("XDG_DATA_HOME", nullptr);
+    TinyView view;
+    ASSERT_NO_FATAL_FAILURE(view.make());
+    push_key(SDL_SCANCODE_F12, true);
+    drain();
+    testing::internal::CaptureStdout();
+    kit_present(0, 3, 0, 1, 0, 391, 0, 222);
+    std::string said = testing::internal::GetCapturedStdout();
+    std::string dir = home.path() + "/.local/share/skyrake/screenshots";
+    ASSERT_EQ(said.compare(0, dir.size() + 9, dir + "/skyrake-"), 0) << said;
+    std::string path = said.substr(0, said.size() - 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+    EXPECT_EQ(sdl_note(), "Screenshot saved: ~" + path.substr(home.path().size())) << "as ~/...";
+}
+
 TEST_F(SdlWindow, AScreenshotThatCannotBeWrittenIsReportedNotFatal)
 {
+    // A home that is a file: the folder for screenshots cannot be made under it.
+    TempDir scratch;
+    std::string home_file = scratch.path() + "/home";
+    write_text(home_file, "not a directory\n");
     EnvVar pictures("XDG_PICTURES_DIR", nullptr);
-    EnvVar home("HOME", "/nonexistent-home");
-    set_screenshot_fallback_dir("/nonexistent-start");
+    EnvVar data("XDG_DATA_HOME", nullptr);
+    EnvVar home("HOME", home_file.c_str());
     TinyView view;
     ASSERT_NO_FATAL_FAILURE(view.make());
     push_key(SDL_SCANCODE_F12, true);
@@ -142,9 +195,53 @@ TEST_F(SdlWindow, AScreenshotThatCannotBeWrittenIsReportedNotFatal)
     kit_present(0, 3, 0, 1, 0, 391, 0, 222);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_NE(err.find("cannot write a screenshot into /nonexistent-start"), std::string::npos)
-        << err;
-    set_screenshot_fallback_dir("");
+    const std::string why =
+        "cannot make " + home_file + "/.local/share/skyrake/screenshots for screenshots: ";
+    EXPECT_NE(err.find("skyrake: " + why), std::string::npos) << err;
+    EXPECT_EQ(sdl_note().compare(0, 19 + why.size(), "Screenshot failed: " + why), 0)
+        << sdl_note();
+    EXPECT_NE(sdl_window(), nullptr) << "the game goes on";
+}
+
+TEST_F(SdlWindow, TheNoteShowsOverThePictureNeverInTheGamesSurfaceAndGoes)
+{
+    TempDir pictures;
+    EnvVar env("XDG_PICTURES_DIR", pictures.path().c_str());
+    TinyView view;
+    ASSERT_NO_FATAL_FAILURE(view.make());
+    kit_present(0, 3, 0, 1, 0, 391, 0, 222);
+    EXPECT_EQ(shown(0, 222), view.colour(14)) << "before: the view to the bottom-left corner";
+
+    push_key(SDL_SCANCODE_F12, true);
+    drain();
+    testing::internal::CaptureStdout();
+    kit_present(0, 3, 0, 1, 0, 391, 0, 222);
+    std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(sdl_note(), "Screenshot saved: " + said.substr(0, said.size() - 1));
+
+    // A band along the bottom-left: the picture darkened to a third, white letters on it.
+    uint32_t dark = shown(0, 222);
+    uint32_t under = view.colour(14);
+    EXPECT_EQ(dark, (((under >> 16 & 0xFF) / 3) << 16) | (((under >> 8 & 0xFF) / 3) << 8) |
+                        ((under & 0xFF) / 3));
+    int white = 0;
+    for (int y = 200; y < 223; ++y)
+        for (int x = 0; x < 392; ++x)
+            white += shown(x, y) == 0xFFFFFFu ? 1 : 0;
+    EXPECT_GT(white, 100) << "the note's letters";
+    EXPECT_EQ(shown(0, 0), view.colour(10)) << "the rest of the picture as it was";
+    uint8_t* pixels = kit_surface_pixels(view.handle);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(pixels[i], 10 + i) << "the game's surface is untouched";
+
+    // Still there a moment later, gone after its time.
+    kit_present(0, 3, 0, 1, 0, 391, 0, 222);
+    EXPECT_EQ(shown(0, 222), dark);
+    SDL_Delay(static_cast<Uint32>(NOTE_NANOSECONDS / 1000000 + 50));
+    EXPECT_EQ(sdl_note(), "");
+    kit_present(0, 3, 0, 1, 0, 391, 0, 222);
+    EXPECT_EQ(shown(0, 222), view.colour(14));
 }
 
 } // namespace

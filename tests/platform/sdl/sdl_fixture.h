@@ -51,7 +51,10 @@ protected:
     void SetUp() override
     {
         core_reset();
-        sdl_set_window_look(WindowLook{});
+        // The original's window, as --window 392x223 asks for it; the first window's own
+        // size depends on the desktop (display_test.cpp).
+        sdl_set_window_look(WindowLook{392, 223, false, ScaleMode::stretch});
+        sdl_set_key_bindings(KeyBindings{});
         WNDCLASS wc{};
         wc.lpfnWndProc = test_procedure;
         wc.lpszClassName = "SdlTest";

@@ -16,7 +16,7 @@
 
 namespace {
 
-TEST_F(SdlWindow, ShowingReportsTheClientSizeOfA400By250Window)
+TEST_F(SdlWindow, ShowingReportsTheClientSizeOfTheOriginalsWindow)
 {
     int w = 0, h = 0;
     SDL_GetWindowSize(sdl_window(), &w, &h);
@@ -328,6 +328,105 @@ TEST_F(SdlWindow, TheScalingsLeaveBlackBarsAroundTheView)
     drain();
     kit_present(0, 3, 0, 1, 0, 391, 0, 222);
     EXPECT_EQ(shown(0, 0), 0u);
+}
+
+TEST_F(SdlWindow, TheKeysThePlayerNamedSteerAndFireAndTheirMessagesStayTheirOwn)
+{
+    // The defaults: W is up, Space fires; the key messages still name W and Space.
+    push_key(SDL_SCANCODE_W, true);
+    push_key(SDL_SCANCODE_SPACE, true);
+    std::vector<MSG> got = drain();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].wParam, static_cast<WPARAM>('W'));
+    EXPECT_EQ(got[0].lParam, key_lparam(1u | 17u << 16));
+    EXPECT_EQ(got[1].wParam, VK_SPACE);
+    EXPECT_EQ(kit_key_test(72), 1);
+    EXPECT_EQ(kit_key_test(29), 1);
+    push_key(SDL_SCANCODE_W, false);
+    push_key(SDL_SCANCODE_SPACE, false);
+    drain();
+    EXPECT_EQ(kit_key_test(72), 0);
+    EXPECT_EQ(kit_key_test(0), 0);
+
+    // The player's: only K goes down; the up arrow is any key.
+    KeyBindings keys;
+    keys.given[static_cast<int>(GameKey::down)] = true;
+    keys.names[static_cast<int>(GameKey::down)] = "K";
+    sdl_set_key_bindings(keys);
+    push_key(SDL_SCANCODE_DOWN, true);
+    drain();
+    EXPECT_EQ(kit_key_test(80), 0);
+    EXPECT_EQ(kit_key_test(0), 1) << "any key";
+    push_key(SDL_SCANCODE_K, true);
+    drain();
+    EXPECT_EQ(kit_key_test(80), 1);
+    push_key(SDL_SCANCODE_K, false);
+    push_key(SDL_SCANCODE_DOWN, false);
+    drain();
+    EXPECT_EQ(kit_key_test(0), 0);
+}
+
+TEST_F(SdlWindow, WindowKeysActAtOnceWhileTheGameDrawsWithoutReadingItsQueue)
+{
+    // As in the intro: presents, and nothing takes a message.
+    TinyView view;
+    ASSERT_NO_FATAL_FAILURE(view.make());
+    kit_present(0, 3, 0, 1, 0, 391, 0, 222);
+    push_key(SDL_SCANCODE_F10, true);
+    push_key(SDL_SCANCODE_F10, false);
+    kit_present(0, 3, 0, 1, 0, 391, 0, 222);
+    EXPECT_EQ(sdl_window_look().scale, ScaleMode::aspect);
+    kit_present(0, 3, 0, 1, 0, 391, 0, 222);
+    EXPECT_EQ(shown(0, 0), 0u) << "the aspect scaling's bar at the next present";
+    push_key(SDL_SCANCODE_F11, true);
+    kit_present(0, 3, 0, 1, 0, 391, 0, 222);
+    EXPECT_TRUE(sdl_window_look().fullscreen);
+
+    // The game hears of the keys only when its loop reads the queue, in their order.
+    std::vector<MSG> got = drain();
+    std::vector<WPARAM> keys;
+    for (const MSG& m : got)
+        if (m.message == WM_KEYDOWN || m.message == WM_KEYUP)
+            keys.push_back(m.wParam);
+    EXPECT_EQ(keys, (std::vector<WPARAM>{0x79, 0x79, 0x7A}));
+    EXPECT_EQ(kit_key_test(87), 1) << "F11 is held, to the game too";
+}
+
+TEST_F(SdlWindow, WhileTheGameWaitsForTheClockWindowKeysRedrawTheLastFrame)
+{
+    // As under the opening picture: one present, then a wait of the clock.
+    TinyView view;
+    ASSERT_NO_FATAL_FAILURE(view.make());
+    kit_present(0, 3, 0, 1, 0, 391, 0, 222);
+    ASSERT_EQ(shown(0, 0), view.colour(10));
+    push_key(SDL_SCANCODE_F10, true);
+    kit_tick_wait(1);
+    EXPECT_EQ(sdl_window_look().scale, ScaleMode::aspect);
+    EXPECT_EQ(shown(0, 0), 0u) << "drawn again with the aspect scaling's bars";
+    EXPECT_EQ(shown(47, 0), view.colour(10));
+}
+
+TEST_F(SdlWindow, ASizeTheGameHasNotHeardOfYetIsFilledAllTheSame)
+{
+    TinyView view;
+    ASSERT_NO_FATAL_FAILURE(view.make());
+    // The window grows while the game draws without reading its queue: its frames still name
+    // the 392 x 223 client area it knows of.
+    SDL_SetWindowSize(sdl_window(), 640, 400);
+    kit_present(0, 3, 0, 1, 0, 391, 0, 222);
+    kit_present(0, 3, 0, 1, 0, 391, 0, 222);
+    EXPECT_EQ(shown(0, 0), view.colour(10));
+    EXPECT_EQ(shown(639, 399), view.colour(17)) << "the view reaches the new corner";
+    EXPECT_EQ(shown(320, 200), view.colour(16));
+    // Once the game has read its queue, it presents over the size it now knows.
+    std::vector<MSG> got = drain();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().message, WM_SIZE);
+    EXPECT_EQ(LOWORD(got.back().lParam), 640);
+    kit_present(0, 3, 0, 1, 0, 639, 0, 399);
+    EXPECT_EQ(shown(639, 399), view.colour(17));
+    EXPECT_EQ(shown(160, 100), view.colour(11)) << "160 * 4 / 640 = 1: column 1";
+    EXPECT_EQ(shown(159, 199), view.colour(10));
 }
 
 } // namespace

@@ -5,8 +5,9 @@
 #
 # Starts Xvfb on a display of its own choosing, the game from the data directory, and judges the
 # window from screenshots (kept in SHOTS as the run's record): the opening picture, then the
-# level, a picture that keeps changing, the ship answering the arrow keys, Ctrl firing, the
-# autopilot taking over when the keys are left alone and space taking the ship back, the view
+# level, a picture that keeps changing, the ship answering the arrow keys and W A S D, either
+# Ctrl and Space firing, the autopilot taking over when the keys are left alone and any other
+# key (Q) taking the ship back, the view
 # filling the window after a resize, a minimise and restore, and a close from the window
 # manager's button ending the game with status 0. Keys go through XTEST, as a keyboard's do.
 # Every step has a deadline; the first failing one ends the test with its name and its reason.
@@ -152,7 +153,15 @@ hold Left 0.8 key-left-2;   left2=$ship_x
 [ "$right" -ge $((left1 + 60)) ] || fail "Right did not carry the ship forward: x $left1 after Left, $right after Right"
 [ "$left2" -le $((right - 60)) ] || fail "Left did not hold the ship back: x $right after Right, $left2 after Left"
 
-for ctrl in Control_L Control_R; do
+step="W A S D"
+hold w 0.8 key-w-1;   w1=$ship_y
+hold s 0.8 key-s;     s_y=$ship_y
+hold d 0.8 key-d;     d_x=$ship_x
+hold a 0.8 key-a;     a_x=$ship_x
+[ "$s_y" -ge $((w1 + 20)) ] || fail "S did not take the ship down: y $w1 after W, $s_y after S"
+[ "$a_x" -le $((d_x - 60)) ] || fail "A did not hold the ship back: x $d_x after D, $a_x after A"
+
+for ctrl in Control_L Control_R space; do
     step="fire with $ctrl"
     x keydown Left || fail "xdotool keydown Left failed"
     sleep 0.6
@@ -166,7 +175,7 @@ for ctrl in Control_L Control_R; do
     [ "$shots" -gt 0 ] || fail "holding $ctrl fired no shot"
 done
 
-# --- the autopilot and space ---------------------------------------------------------------------
+# --- the autopilot and any key -------------------------------------------------------------------
 step="autopilot"
 # No key from here on. Once our own last shots have left the view nothing fires, until the
 # autopilot takes over after 75 idle ticks (1.25 s at 60 a second) and flies and fights: shots
@@ -191,16 +200,16 @@ for i in $(seq 40); do
 done
 [ "$engaged" = 1 ] || fail "the autopilot never fired or flew the ship forward in 10 s of idle keys"
 
-step="space takes the ship back"
-x keydown space || fail "xdotool keydown space failed"
+step="any other key takes the ship back"
+x keydown q || fail "xdotool keydown q failed"
 sleep 2
 for i in 1 2 3; do
-    look_ship "space-$i"
-    [ "$shots" -eq 0 ] || { x keyup space; fail "shots still fly with space held (space-$i)"; }
-    [ "$ship_x" -le 70 ] || { x keyup space; fail "the ship still flies by itself with space held (x $ship_x in space-$i)"; }
+    look_ship "any-key-$i"
+    [ "$shots" -eq 0 ] || { x keyup q; fail "shots still fly with Q held (any-key-$i)"; }
+    [ "$ship_x" -le 70 ] || { x keyup q; fail "the ship still flies by itself with Q held (x $ship_x in any-key-$i)"; }
     sleep 0.2
 done
-x keyup space
+x keyup q
 
 # --- the window ----------------------------------------------------------------------------------
 for size in "640 400" "500 420" "300 180"; do

@@ -3,7 +3,8 @@
 // The picture goes where the game puts the tile sheet (0, 480 of the 352 x 727 surface) and,
 // in a second decode, into a small area that it overlaps on every side. Bytes around each area
 // are guards: the decoder must never touch them, and must write nothing at all for a picture
-// it refuses. AddressSanitizer catches any read outside the input.
+// it refuses. A palette comes only from a block where it belongs. AddressSanitizer catches any
+// read outside the input.
 #include "platform/core/pcx.h"
 
 #include <cstddef>
@@ -57,12 +58,15 @@ void decode_into(const uint8_t* data, size_t size, int32_t width, int32_t height
               "a pixel was written beside the area");
         written = written || std::memcmp(row + pad, fill.data(), fill.size()) != 0;
     }
-    if (status == PcxStatus::bad_header || status == PcxStatus::no_palette)
+    const bool block = size >= 128 + 769 && data[size - 769] == 12;
+    static const uint8_t no_colours[768] = {};
+    if (status == PcxStatus::bad_header) {
         check(!written, "a refused picture wrote pixels");
-    if (status == PcxStatus::ok || status == PcxStatus::short_data) {
-        check(size >= 128 + 769 && data[size - 769] == 12, "a picture without its block decoded");
-        check(std::memcmp(info.palette, data + size - 768, 768) == 0,
-              "the palette is not the file's last 768 bytes");
+        check(!info.has_palette, "a refused picture gave a palette");
+    } else {
+        check(info.has_palette == block, "a palette without its block, or a block not taken");
+        check(std::memcmp(info.palette, block ? data + size - 768 : no_colours, 768) == 0,
+              "the palette is neither the file's last 768 bytes nor empty");
         check(info.lines_done >= 0 && info.lines_done <= info.height, "lines_done out of range");
         check((status == PcxStatus::ok) == (info.lines_done == info.height),
               "the status and the decoded lines disagree");

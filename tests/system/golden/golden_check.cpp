@@ -134,32 +134,18 @@ int main(int argc, char** argv)
     // As skyrake-run --replay: the plan's ticks are the recording's, the keys its player's.
     static RunPlan plan;
     plan.ticks = recording.ticks;
-    const std::string partial = options.trace_path + ".part";
-    std::FILE* trace = std::fopen(partial.c_str(), "wb");
-    if (trace == nullptr)
-        return bad("--trace: cannot write " + partial);
     std::filesystem::current_path(options.data_dir, ec);
-    if (ec) {
-        std::fclose(trace);
-        return bad("--data: cannot enter " + options.data_dir + ": " + ec.message());
-    }
-    runner_install(plan);
-    if (!tracer_start(trace)) {
-        std::fclose(trace);
-        return bad("no room for the tracer");
-    }
-    if (!session_play(options.recording_path.c_str())) {
-        std::fclose(trace);
-        return EXIT_BAD;
-    }
-    const int16_t status = WinMain(1, 0, "", SW_SHOWNORMAL);
-    tracer_start(nullptr);
-    const bool write_failed = std::ferror(trace) != 0;
-    if (std::fclose(trace) != 0 || write_failed)
-        return bad("--trace: " + partial + " could not be written whole");
-    std::filesystem::rename(partial, options.trace_path, ec);
     if (ec)
-        return bad("--trace: cannot rename " + partial + ": " + ec.message());
+        return bad("--data: cannot enter " + options.data_dir + ": " + ec.message());
+    runner_install(plan);
+    // The trace is written whole or not at all (a temporary file beside it, then renamed).
+    if (!tracer_start(options.trace_path.c_str()))
+        return EXIT_BAD;
+    if (!session_play(options.recording_path.c_str()))
+        return EXIT_BAD;
+    const int16_t status = WinMain(1, 0, "", SW_SHOWNORMAL);
+    if (!tracer_finish())
+        return bad("--trace: " + options.trace_path + " could not be written whole");
     if (status != 0)
         return bad("golden game " + game + ": the game ended with status " +
                    std::to_string(status));

@@ -347,6 +347,16 @@ const std::vector<Game>& golden_games(std::string& error)
     static bool loaded = false;
     if (!loaded) {
         loaded = true;
+        // The games come after GoogleTest's own flags: golden_tests GAMES_DIR NAME...
+        const std::vector<std::string> args = testing::internal::GetArgvs();
+        for (size_t i = 1; i < args.size(); ++i) {
+            if (args[i].rfind("--gtest", 0) == 0)
+                continue;
+            if (games_dir.empty())
+                games_dir = args[i];
+            else
+                game_names.push_back(args[i]);
+        }
         if (games_dir.empty() || game_names.empty())
             load_error = "no golden games given (golden_tests GAMES_DIR NAME...)";
         for (const std::string& name : game_names) {
@@ -581,13 +591,3 @@ TEST(GoldenGames, EveryPoseAndSeveralPacesAndASeedOfZero)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc > 1)
-        games_dir = argv[1];
-    for (int i = 2; i < argc; ++i)
-        game_names.push_back(argv[i]);
-    return RUN_ALL_TESTS();
-}

@@ -255,6 +255,9 @@ void picture_cases(const std::string& file, const std::string& prefix, const Byt
     auto add = [&](const char* name, Bytes bytes, Outcome outcome) {
         out.push_back({prefix + name, file, std::move(bytes), outcome, ""});
     };
+    auto add_without_palette = [&](const char* name, Bytes bytes, Outcome outcome) {
+        out.push_back({prefix + name, file, std::move(bytes), outcome, "", true});
+    };
     PcxPicture good;
     if (!decode_pcx(base, &good)) {
         std::fprintf(stderr, "hostile files: the default %s does not decode\n", file.c_str());
@@ -283,11 +286,20 @@ void picture_cases(const std::string& file, const std::string& prefix, const Byt
     add("Empty", {}, Outcome::dropped);
     add("CutInHeader", cut(base, 64), Outcome::dropped);
     add("HeaderOnly", cut(base, 128), Outcome::dropped);
-    add("CutInPalette", cut(base, base.size() - 1), Outcome::dropped);
-    add("NoPaletteBlock", cut(base, data_end), Outcome::dropped);
-    add("PaletteMarkerWrong", byte_set(data_end, 0), Outcome::dropped);
     add("CutInData", data_cut_to(128 + (data_end - 128) / 2), Outcome::partial);
     add("CutNearDataStart", data_cut_to(128 + (data_end - 128) / 8), Outcome::partial);
+    // No 256-colour block where it belongs, the file's last 769 bytes: the data runs to the
+    // file's end, the pixels show and the colours stay as they were.
+    add_without_palette("NoPaletteBlock", cut(base, data_end), Outcome::same);
+    add_without_palette("CutInPalette", cut(base, base.size() - 1), Outcome::same);
+    add_without_palette("PaletteMarkerWrong", byte_set(data_end, 0), Outcome::same);
+    add_without_palette("ByteAfterPalette", [&] {
+        Bytes b = base;
+        b.push_back(0);            // the marker's place moves one byte on
+        return b;
+    }(), Outcome::same);
+    add_without_palette("NoPaletteBlockCutInData", cut(base, 128 + (data_end - 128) / 2),
+                        Outcome::partial);
     // Header fields that are not ours, or that lie.
     add("Manufacturer11", byte_set(0, 11), Outcome::dropped);
     add("Version4", byte_set(1, 4), Outcome::dropped);
@@ -419,7 +431,7 @@ Bytes encode_pcx(const PcxPicture& picture, bool runs_cross_lines)
 bool decode_pcx(const Bytes& file, PcxPicture* picture)
 {
     PcxInfo info;
-    if (pcx_inspect(file.data(), file.size(), &info) != PcxStatus::ok)
+    if (pcx_inspect(file.data(), file.size(), &info) != PcxStatus::ok || !info.has_palette)
         return false;
     picture->width = info.width;
     picture->height = info.height;

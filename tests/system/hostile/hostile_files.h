@@ -23,9 +23,9 @@ bool read_default_data(const std::string& dir, DefaultData* data);
 enum class Outcome {
     loads,       // SR.LEV or SR.BMP at a limit: the game plays on
     fatal,       // SR.LEV or SR.BMP: "SkyRake: <message>" and status 1
-    dropped,     // a picture passed over like a missing one
+    dropped,     // a picture passed over like a missing one: no pixels, no colours
     partial,     // a picture of which only the first lines decode; the rest stays as if missing
-    same,        // a picture that shows just as the default one does
+    same,        // a picture whose pixels show just as the default one's do
     survives,    // a picture whose lying header makes any pixels: the game only goes on
 };
 
@@ -35,6 +35,8 @@ struct HostileFile {
     Bytes bytes;
     Outcome outcome;
     std::string message;    // fatal: the whole text after "SkyRake: "
+    bool no_palette = false;  // partial or same: a picture without its 256-colour block, whose
+                              // pixels show in the colours in force before it
 };
 
 std::vector<HostileFile> hostile_files(const DefaultData& data);
@@ -48,5 +50,5 @@ struct PcxPicture {
     uint8_t palette[768] = {};
 };
 Bytes encode_pcx(const PcxPicture& picture, bool runs_cross_lines = false);
-// The picture a PCX file holds, decoded whole; false when it does not decode.
+// The picture a PCX file holds, decoded whole; false when it does not decode or has no palette.
 bool decode_pcx(const Bytes& file, PcxPicture* picture);

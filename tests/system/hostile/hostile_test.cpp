@@ -4,7 +4,8 @@
 // runs skyrake-run there (`--ticks 5 --seed 1`): a damaged SR.LEV or SR.BMP must end with
 // "SkyRake: <its text>" and status 1, a file at a limit must play, and a damaged picture must
 // be passed over like a missing one, or show only the lines that decode, while the game goes
-// on. Nothing may hang or make a sanitizer speak. The pictures also go straight through the
+// on; a picture without its palette block shows its pixels in the colours in force before it.
+// Nothing may hang or make a sanitizer speak. The pictures also go straight through the
 // decoder into an area filled with 0xFF, which shows every pixel it writes.
 #include "tests/system/hostile/hostile_files.h"
 
@@ -212,6 +213,19 @@ TEST_P(Hostile, GameEndsClearlyOrGoesOn)
     EXPECT_TRUE(static_colours_equal(run.level, refs.good.level))
         << c.name << ": palette entries 0..9 or 246..255 changed";
 
+    // A picture that shows gives its colours, unless it has no palette block: then the colours
+    // are those a missing picture leaves. (The default pictures share one palette, so for
+    // SR1.PCX, and for a spoiled marker before SR.PCX's real colours, either is the same.)
+    if (c.outcome == Outcome::same || c.outcome == Outcome::partial) {
+        if (c.no_palette) {
+            EXPECT_EQ(shown.colours, missing.colours)
+                << c.name << ": colours taken from a file without a palette";
+        } else {
+            EXPECT_EQ(shown.colours, good.colours)
+                << c.name << ": the picture's colours are not in force";
+        }
+    }
+
     switch (c.outcome) {
     case Outcome::dropped:
         EXPECT_EQ(shown.indices, missing.indices) << c.name << ": not passed over like a missing picture";
@@ -256,9 +270,18 @@ TEST_P(HostilePicture, DecoderWritesOnlyWhatItDecodes)
     PcxTarget good_target{good.data(), W, W, H, 0, 0};
     ASSERT_EQ(pcx_decode(base.data(), base.size(), &good_target, nullptr), PcxStatus::ok);
 
+    // A picture that shows has a palette exactly when its block is where it belongs.
+    if (c.outcome == Outcome::same || c.outcome == Outcome::partial) {
+        EXPECT_EQ(info.has_palette, !c.no_palette) << c.name;
+        if (info.has_palette) {
+            EXPECT_EQ(std::memcmp(info.palette, c.bytes.data() + c.bytes.size() - 768, 768), 0)
+                << c.name << ": the palette is not the block's";
+        }
+    }
+
     switch (c.outcome) {
     case Outcome::dropped:
-        EXPECT_TRUE(status == PcxStatus::bad_header || status == PcxStatus::no_palette) << c.name;
+        EXPECT_FALSE(info.has_palette) << c.name << ": a picture passed over gave colours";
         EXPECT_EQ(area, std::vector<uint8_t>(area.size(), 0xFF)) << c.name << ": a refused picture wrote";
         break;
     case Outcome::same: {

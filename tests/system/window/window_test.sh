@@ -2,26 +2,32 @@
 # window_test.sh -- the window beyond the original under a real X server: command line, scalings,
 # fullscreen, screenshots, the settings file and the window's class
 #
-#   window_test.sh GAME DATA TINY_WM BARS VERSION SHOTS
+#   window_test.sh GAME DATA TINY_WM BARS VERSION SHOTS ICON
 #
 # First the command line's answers (--help, --version, bad options: status 2 and one line).
 # Then Xvfb on a display of its own choosing with a tiny window manager (fullscreen needs one,
-# as on any desktop), and the game in it three times with a home of its own:
+# as on any desktop), and the game in it with a home of its own:
+#   0. the window keys at once: F12 under the opening picture saves it and the window says so
+#      (the note), F11 during the intro goes fullscreen at once and the picture fills it.
 #   1. --window 900x500, started elsewhere with a wrong --data before the right one: the
-#      window's class; each scaling's black bars, switched with F10; F11 and Alt+Enter into
-#      fullscreen and back, by the window's geometry; F12 and Shift+F12 pictures in ~/Pictures;
-#      closed while fullscreen in the aspect scaling, which window.conf then holds.
+#      window's class and icon (the icon tool's picture, ICON); each scaling's black bars,
+#      switched with F10; F11 and Alt+Enter into fullscreen and back, by the window's geometry;
+#      F12 and Shift+F12 pictures in ~/Pictures; closed while fullscreen in the aspect
+#      scaling, which window.conf then holds.
 #   2. no options: fullscreen and aspect again from window.conf, F11 back to 900 x 500; then
 #      options that win over the file.
-#   3. a damaged window.conf: a warning, the game's own size; no Pictures directory: F12
-#      writes into the directory the game was started from.
+#   3. a damaged window.conf: a warning, the first window's size (twice 320 x 200 on this
+#      1280 x 1024 screen), centred; no Pictures directory: F12 writes into
+#      ~/.local/share/skyrake/screenshots, never the directory the game was started from, and
+#      the note names the file for about two seconds.
+#   4. --play of a short recording: the game closes its window itself when the recording ends.
 # Screenshots of the window and the game's output are kept in SHOTS. Every step has a
 # deadline; the first failing one ends the test with its name and its reason.
 set -uo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../../common/xvfb.sh"
 
 game=$(realpath "$1") data=$(realpath "$2") tiny_wm=$(realpath "$3") bars=$(realpath "$4")
-version=$5 shot_dir=$(realpath -m "$6")
+version=$5 shot_dir=$(realpath -m "$6") icon=$(realpath "$7")
 
 step="start"
 xvfb_pid="" wm_pid="" game_pid="" win=""
@@ -51,15 +57,16 @@ mkdir -p "$shot_dir" || fail "cannot make $shot_dir"
 
 # A home of the test's own: the settings file and the pictures go there, not into the user's.
 export HOME="$work/home"
-unset XDG_CONFIG_HOME XDG_PICTURES_DIR
+unset XDG_CONFIG_HOME XDG_PICTURES_DIR XDG_DATA_HOME
 mkdir -p "$HOME/Pictures" "$work/start"
 conf="$HOME/.config/skyrake/window.conf"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/../e2e" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # --- the command line ----------------------------------------------------------------------------
-# Runs the game with these words (no display needed); sets status, out and err.
+# Runs the game with these words and no display (none is needed); sets status, out and err.
 run_words() {
-    timeout 20 "$game" "$@" >"$work/out" 2>"$work/err"
+    timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" "$@" \
+        >"$work/out" 2>"$work/err"
     status=$?
     out=$(cat "$work/out")
     err=$(cat "$work/err")
@@ -69,7 +76,9 @@ step="--help"
 run_words --help
 [ "$status" = 0 ] || fail "--help ended with status $status"
 case "$out" in "usage: skyrake "*) ;; *) fail "--help does not start with the usage: $out" ;; esac
-for word in --data --window --fullscreen --scale --record --play F10 F11 F12 window.conf; do
+for word in --data --window --fullscreen --scale --record --play F10 F11 F12 window.conf \
+            "[keys]" "up=Up, W" "fire=Left Ctrl, Right Ctrl, Space" "Exit status: 0" "; 1 when" \
+            "2 for a"; do
     case "$out" in *"$word"*) ;; *) fail "--help says nothing of $word" ;; esac
 done
 run_words --data /usr/share/skyrake --help
@@ -165,6 +174,52 @@ expect_bars() {
     fail "$name: the window shows $facts, wanted $want"
 }
 key() { x key --window "$win" "$@" || fail "xdotool key $* failed"; }
+# Waits up to 2 s for line N of the game's standard output; sets said.
+said_line() {
+    local n=$1
+    for _ in $(seq 40); do [ "$(wc -l <"$shot_dir/game-$run.out")" -ge "$n" ] && break; sleep 0.05; done
+    said=$(sed -n "${n}p" "$shot_dir/game-$run.out")
+}
+# Screenshot NAME of the window, and the note in it: sets note_rows and note_ink.
+look_note() {
+    shots=$((shots + 1))
+    local file="$shot_dir/$shots-$1.png"
+    timeout 10 import -window "$win" "$file" 2>>"$work/import.log" ||
+        fail "no screenshot $1: $(tail -n2 "$work/import.log")"
+    eval "$("$bars" note "$file")" || fail "cannot read screenshot $1"
+}
+ms() { date +%s%3N; }
+
+# --- run 0: the window keys at once, while the game draws without reading its queue -----------
+step="F12 under the opening picture"
+started=$(ms)
+start_game "$work/start" --data "$data" --window 900x500 --windowed --scale stretch
+x windowfocus --sync "$win" || fail "cannot focus the window"
+key F12
+said_line 1
+[ $(( $(ms) - started )) -lt 2500 ] ||
+    fail "the picture came $(( $(ms) - started )) ms after the start, not under the opening picture"
+case "$said" in "$HOME/Pictures/skyrake-"*.png) ;; *) fail "F12 said '$said'" ;; esac
+facts=$("$bars" "$said") || fail "cannot read $said"
+case "$facts" in "width=320 height=200 palette=256 "*) ;; *) fail "the view's picture: $facts" ;; esac
+cp "$said" "$shot_dir/F12-opening.png"
+look_note note-opening
+[ "$note_rows" -ge 16 ] && [ "$note_ink" -ge 30 ] ||
+    fail "the window does not say where the picture went (band $note_rows rows, $note_ink letter pixels)"
+
+step="F11 during the intro"
+pressed=$(ms)
+key F11
+expect_size 1280 1024
+took=$(( $(ms) - pressed ))
+[ "$took" -le 1000 ] || fail "fullscreen came $took ms after F11"
+[ $(( $(ms) - started )) -lt 4500 ] ||
+    fail "fullscreen came $(( $(ms) - started )) ms after the start: not during the intro"
+expect_bars intro-fullscreen 0 0 0 0
+key F11
+expect_size 900 500
+alive
+close_game
 
 # --- run 1: the scalings, fullscreen, screenshots -----------------------------------------------
 step="start with --window 900x500"
@@ -176,6 +231,12 @@ step="the window's class"
 class=$(timeout 10 xprop -id "$win" WM_CLASS) || fail "xprop failed"
 [ "$class" = 'WM_CLASS(STRING) = "org.skyrake.SkyRake", "org.skyrake.SkyRake"' ] ||
     fail "the window's class is $class"
+
+step="the window's icon"
+shown_icon=$(timeout 10 xprop -id "$win" -notype 32c _NET_WM_ICON) || fail "xprop failed"
+want_icon=$("$bars" icon "$icon") || fail "cannot read $icon"
+[ "$shown_icon" = "_NET_WM_ICON = $want_icon" ] ||
+    fail "the window's icon is not $icon: $(head -c 120 <<<"$shown_icon")..."
 
 step="stretch"
 expect_bars stretch 0 0 0 0
@@ -207,8 +268,8 @@ expect_bars stretch-again 0 0 0 0
 
 step="F12: the view"
 key F12
-for _ in $(seq 50); do [ -s "$shot_dir/game-1.out" ] && break; sleep 0.1; done
-view_shot=$(head -n1 "$shot_dir/game-1.out")
+said_line 1
+view_shot=$said
 case "$view_shot" in "$HOME/Pictures/skyrake-"*.png) ;; *) fail "F12 said '$view_shot'" ;; esac
 [ -f "$view_shot" ] || fail "F12 named $view_shot, which is not there"
 facts=$("$bars" "$view_shot") || fail "cannot read $view_shot"
@@ -217,8 +278,8 @@ cp "$view_shot" "$shot_dir/F12.png"
 
 step="Shift+F12: the window"
 key shift+F12
-for _ in $(seq 50); do [ "$(wc -l <"$shot_dir/game-1.out")" -ge 2 ] && break; sleep 0.1; done
-window_shot=$(sed -n 2p "$shot_dir/game-1.out")
+said_line 2
+window_shot=$said
 case "$window_shot" in "$HOME/Pictures/skyrake-"*-window.png) ;; *) fail "Shift+F12 said '$window_shot'" ;; esac
 facts=$("$bars" "$window_shot") || fail "cannot read $window_shot"
 case "$facts" in "width=900 height=500 palette=0 left=0 right=0 top=0 bottom=0") ;;
@@ -266,20 +327,54 @@ start_game "$work/start" --data "$data"
 for _ in $(seq 50); do [ -s "$shot_dir/game-$run.err" ] && break; sleep 0.1; done
 grep -q "warning: $conf is damaged" "$shot_dir/game-$run.err" ||
     fail "no warning of the damaged file: $(cat "$shot_dir/game-$run.err")"
-geometry
-[ "$geo_w" != 700 ] || fail "the damaged file's width was taken"
+
+step="the first window's size"
+expect_size 640 400
+info=$(timeout 10 xwininfo -id "$win") || fail "xwininfo failed"
+at_x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+at_y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+[ "$at_x" = 320 ] && [ "$at_y" = 312 ] || fail "the first window is at $at_x,$at_y, not centred at 320,312"
 expect_bars damaged 0 0 0 0
 
 step="F12 without a Pictures directory"
 x windowfocus --sync "$win" || true
+# The intro is over: the note is measured against a picture that moves.
+sleep 5
 key F12
-for _ in $(seq 50); do [ -s "$shot_dir/game-$run.out" ] && break; sleep 0.1; done
-shot=$(head -n1 "$shot_dir/game-$run.out")
-case "$shot" in "$work/start/skyrake-"*.png) ;; *) fail "F12 said '$shot', not the starting directory" ;; esac
+said_line 1
+shot=$said
+case "$shot" in "$HOME/.local/share/skyrake/screenshots/skyrake-"*.png) ;;
+    *) fail "F12 said '$shot', not the data directory's screenshots folder" ;; esac
 [ -f "$shot" ] || fail "F12 named $shot, which is not there"
+ls "$work/start"/*.png >/dev/null 2>&1 && fail "a screenshot went into the directory the game was started from"
+look_note note-fallback
+[ "$note_rows" -ge 16 ] && [ "$note_ink" -ge 30 ] ||
+    fail "the window does not say where the picture went (band $note_rows rows, $note_ink letter pixels)"
+sleep 2.5
+look_note note-gone
+[ "$note_rows" -lt 16 ] || [ "$note_ink" -lt 30 ] ||
+    fail "the note still shows 2.5 s later (band $note_rows rows, $note_ink letter pixels)"
+alive
 close_game
 grep -qx 'height=lots' "$conf" && fail "the damaged file was kept as it was"
-grep -qx "width=$geo_w" "$conf" || fail "window.conf holds: $(cat "$conf")"
+grep -qx "width=640" "$conf" || fail "window.conf holds: $(cat "$conf")"
+
+# --- run 4: a recorded game played back ---------------------------------------------------------
+step="--play: the window closes at the recording's end"
+printf '# skyrake recording\n# seed 1000 frame_rate 70 pose_divisor 2\n3 up right\n30 ctrl\n40 none\n# end 60\n' \
+    >"$work/game.rec"
+start_game "$data" --play "$work/game.rec"
+# The opening picture, the intro and 60 ticks take some 7 s at the game's own pace.
+for _ in $(seq 300); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$game_pid" 2>/dev/null &&
+    fail "the window is still open 30 s after the game began to play a recording of 60 ticks"
+wait "$game_pid"
+status=$?
+game_pid=""
+[ "$status" = 0 ] || fail "the game ended with status $status after playing the recording"
 
 echo "window beyond test passed; screenshots in $shot_dir"
 exit 0

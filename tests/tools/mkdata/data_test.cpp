@@ -121,7 +121,8 @@ protected:
     {
         temp = new TempDir("skyrake-data");
         dir = temp->path();
-        ASSERT_TRUE(run_generator(dir)) << "skyrake-mkdata failed";
+        ASSERT_TRUE(run_generator(dir))
+            << "skyrake-mkdata (" << SKYRAKE_MKDATA << ") did not write the data into " << dir;
         ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
         ASSERT_EQ(chdir(dir.c_str()), 0);
         const std::vector<uint8_t> lev = read_file("SR.LEV");

@@ -66,6 +66,7 @@ protected:
                                    "--snap", "215", run->dir.file("215.png"),
                                    "--snap", "2214", run->dir.file("2214.png"),
                                    "--snap", "2215", run->dir.file("2215.png")});
+        ASSERT_EQ(run->result.status, 0) << run->result.err;
         try {
             run->trace = read_trace(run->dir.file("t.jsonl"));
         } catch (const std::exception& e) {
@@ -131,6 +132,24 @@ TEST_F(LongGame, WritesOneLinePerTickWithItsFieldsInOrder)
             ASSERT_EQ(actor[0].kind, Json::Kind::string) << "tick " << t;
         }
     }
+}
+
+// Every listed actor's behaviour has a name: over the long game, which lists actors of every
+// kind, none is traced as null.
+TEST_F(LongGame, NamesTheBehaviourOfEveryListedActor)
+{
+    int64_t actors = 0;
+    for (int64_t t = 1; t <= LONG_TICKS; ++t) {
+        const Json& list = tick(t)["actors"];
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            const Json& behaviour = list[i][0];
+            ASSERT_TRUE(behaviour.kind == Json::Kind::string)
+                << "tick " << t << ", listed actor " << i + 1 << ": a behaviour without a name";
+            ASSERT_FALSE(behaviour.text.empty()) << "tick " << t << ", listed actor " << i + 1;
+            ++actors;
+        }
+    }
+    EXPECT_GT(actors, LONG_TICKS) << "the game listed hardly any actors";
 }
 
 TEST_F(LongGame, EndsCleanlyAndWarnsOfAPresentThatNeverCame)

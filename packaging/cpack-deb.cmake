@@ -1,0 +1,33 @@
+# cpack-deb.cmake -- the Debian package: section games, the programs where Debian's policy puts
+# games (places.cmake), its copyright file, changelog and manual pages from the install rules.
+list(APPEND CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SKYRAKE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The long description under the summary; CPack indents it and marks the blank line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "SkyRake is a small side-scrolling shooter. The ship flies right through a
+level that repeats without end while enemies of two kinds come in from the
+right, wander up and down and shoot back. There are no lives and no end.
+Leave the keys alone for a few seconds and an autopilot flies and fights;
+any key takes the ship back.
+
+A faithful port of a 16-bit Windows game, with game data drawn in code.
+The package also holds skyrake-run, which plays the game without a display
+on a virtual clock, for checking scripted or recorded games.")
+# dpkg-shlibdeps reads the libraries the programs link (SDL2, libpng, the Wayland client library
+# and the C++ runtime) and writes the versions they need; without it the ones that matter are
+# named by hand. SDL 2.26 makes every Wayland window an EGL one, loading EGL and OpenGL as it
+# runs, which no library's dependencies name: the package does.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl1, libgl1")
+find_program(SKYRAKE_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(SKYRAKE_DPKG_SHLIBDEPS)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libsdl2-2.0-0 (>= 2.0.14), libpng16-16, zlib1g, "
+                                              "libstdc++6, libwayland-client0")
+endif()
+# A Wayland window's title bar and close button are libdecor's plugin's.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")

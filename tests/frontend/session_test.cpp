@@ -1,0 +1,117 @@
+// session_test.cpp -- a recorded game played back inside the game: its keys, and its end
+//
+// The whole game runs on the headless back end with only the session's player to drive it, as
+// `skyrake --play` runs it in the window: nothing else closes the game, so the recording's end
+// must.
+#include "frontend/keys.h"
+#include "frontend/recording.h"
+#include "frontend/session.h"
+#include "frontend/ticks.h"
+#include "platform/core/hooks.h"
+#include "platform/platform.h"
+#include "tests/common/actors_world.h"
+#include "tests/common/temp_dir.h"
+#include "tests/common/world.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifndef SKYRAKE_DATA_DIR
+#error "SKYRAKE_DATA_DIR names the folder of the generated game data"
+#endif
+
+namespace {
+
+// Ticks the game may run past its recording's end before the test closes it itself.
+constexpr int64_t OVERRUN_TICKS = 50;
+
+const char* const recording_text =
+    "# skyrake recording\n"
+    "# seed 1000 frame_rate 70 pose_divisor 2\n"
+    "3 up right\n"
+    "9 up ctrl\n"
+    "12 none\n"
+    "20 any\n"
+    "21 none\n"
+    "# end 30\n";
+
+// The game's ticks and the keys each of them saw, as the test counts them.
+struct Watch {
+    TickCounter counter;
+    int64_t limit = 0;                 // ticks after which the test closes the game
+    bool closed_by_test = false;
+    std::vector<uint8_t> keys;         // at each tick's present, tick 1 first
+};
+
+void watch_look(void* context)
+{
+    auto* w = static_cast<Watch*>(context);
+    tick_counter_look(w->counter, core_present_count());
+    if (w->counter.ticks >= w->limit && !w->closed_by_test) {
+        w->closed_by_test = true;
+        PostMessage(GetActiveWindow(), WM_CLOSE, 0, 0);
+    }
+}
+
+void watch_present(const PresentFrame&, uint32_t, void* context)
+{
+    auto* w = static_cast<Watch*>(context);
+    if (w->counter.loop_started)
+        w->keys.push_back(keys_seen_now());
+}
+
+// The game in the data folder, then the current directory and the platform put back.
+class SessionPlay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(SKYRAKE_DATA_DIR) /
+                                                     "SR.LEV"))
+            << "no game data in " << SKYRAKE_DATA_DIR;
+        old_dir = std::filesystem::current_path();
+        world_reset();
+    }
+    void TearDown() override
+    {
+        if (!old_dir.empty())
+            std::filesystem::current_path(old_dir);
+        actors_world_end();
+        world_reset();
+    }
+    std::filesystem::path old_dir;
+    TempDir dir{"skyrake-session"};
+};
+
+TEST_F(SessionPlay, TheRecordedKeysPlayAndTheGameClosesWhenTheRecordingEnds)
+{
+    const std::string path = dir.file("game.rec");
+    dir.write("game.rec", recording_text);
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(read_recording(path, recording, error)) << error;
+    ASSERT_EQ(recording.ticks, 30);
+
+    ASSERT_TRUE(session_play(path.c_str()));
+    Watch w;
+    w.limit = recording.ticks + OVERRUN_TICKS;
+    ASSERT_TRUE(core_add_pump_hook(watch_look, &w));
+    ASSERT_TRUE(core_add_present_hook(watch_present, &w));
+    std::filesystem::current_path(SKYRAKE_DATA_DIR);
+    const int16_t status = WinMain(1, 0, "", SW_SHOWNORMAL);
+    core_remove_pump_hook(watch_look, &w);
+    core_remove_present_hook(watch_present, &w);
+
+    EXPECT_FALSE(w.closed_by_test)
+        << "the game still ran " << OVERRUN_TICKS << " ticks after its recording ended";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(w.counter.ticks, recording.ticks) << "the game did not close at the recording's end";
+    ASSERT_GE(w.keys.size(), static_cast<size_t>(recording.ticks));
+    for (int64_t t = 1; t <= recording.ticks; ++t)
+        EXPECT_EQ(w.keys[size_t(t - 1)], keys_at(recording.keys, t)) << "tick " << t;
+}
+
+} // namespace
