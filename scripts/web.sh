@@ -228,7 +228,25 @@ node_cannot=(
     '^Windows\.MessageBoxWritesTheTextToStandardError$'
     '^Headless\.FramesWriteAsIndexedPngsWithAll256Colours$'
     '^WindowConf\.SavedIntoNewDirectoriesLoadedBackAndDamageOnlyWarns$'
+    # FIFOs and pipes: Emscripten's host-file layer opens every file through node's own, which
+    # shows a FIFO as an empty file and never opens one without waiting.
+    '^Output\.APipeWithNoReaderFailsAtOnceAndOneWithAReaderGetsTheBytes$'
+    '^Kinds/ReadOddFile\.IsReadOnlyWhenItIsARegularFile/a_FIFO_with_no_writer'
+    '^Cases/OutputFailure\.GivesAStatusThatSaysSoAndLeavesNoPartOfIt/ATraceIntoAPipeNoOneReads'
+    '^Cases/OddInputFile\.EndsClearlyAndNeverWaits/(Level|Sprites|Keys|Replay)Fifo'
+    # Hard links: that layer makes none (link fails with "Too many links").
+    '^SameFile\.OneFileUnderAnyOfItsNamesAndOneNewNameInOneDirectory$'
+    '^Cases/OutputClash\.IsRefusedAndWhatItWouldLoseStaysAsItWas/RecordOverAHardLinkOfTheKeys'
+    # The text of an error: Emscripten's C library says "I/O error" where glibc says
+    # "Input/output error".
+    '^Kinds/ReadOddFile\.IsReadOnlyWhenItIsARegularFile/a_file_whose_reads_fail'
 )
+# Without root the tests get no tmpfs of their own (the mount command needs root) and limit
+# the size of files instead, which a program under node cannot do to itself (setrlimit); its
+# programs still run under prlimit.
+if [ "$(id -u)" != 0 ]; then
+    node_cannot+=('^Output\.AFullDiskLeavesTheOldFileAndNoPartOfTheNew$')
+fi
 
 run_node_suite() {
     local left_out log

@@ -52,6 +52,7 @@ set(CMAKE_CXX_FLAGS_INIT "-DGTEST_HAS_DEATH_TEST=1 -mbulk-memory")
 set(CMAKE_C_FLAGS_INIT "-mbulk-memory")
 # Programs for node: the host's files, a heap that grows, the exit status and the last output
 # line passed on when main returns,
-# and the host's environment (node_env.js).
+# and the host's environment and standard streams (node_env.js; the linker reads it, so after a
+# change to it the programs are linked again only by a clean build).
 set(CMAKE_EXE_LINKER_FLAGS_INIT
     "-mbulk-memory -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 --pre-js ${CMAKE_CURRENT_LIST_DIR}/node_env.js")
