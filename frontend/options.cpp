@@ -276,11 +276,14 @@ bool parse_window_conf(const std::string& text, WindowLook* look, std::string* e
 {
     WindowLook read = *look;
     KeyBindings read_keys = keys != nullptr ? *keys : KeyBindings{};
-    std::istringstream in(text);
-    std::string line;
     int number = 0;
     bool in_keys = false;                // after a [keys] line
-    while (std::getline(in, line)) {
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
         ++number;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();

@@ -8,7 +8,9 @@
 #   4. the real window under Xvfb at the default size and at 1600 x 1000 (bench/window.sh);
 #   5. the Windows build: a fresh scripts/windows.sh on two cores, and the Windows game under
 #      Wine on Xvfb (bench/wine.sh; about ten minutes more; SKYRAKE_BENCH_WINDOWS=0 leaves it).
-# No figure here is a test: a missed goal is printed, not failed.
+#   6. the web build (bench/web.sh): the site's transfer size, its first frame and script time
+#      in headless Chromium, and a tick under wasm against the native one.
+# Takes a few minutes. No figure here is a test: a missed goal is printed, not failed.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/deps.sh" test
@@ -60,6 +62,8 @@ row "resident memory, 10,000 -> 1,000,000 ticks" "$r1 KB -> $r2 KB ($((r2 - r1))
 step "the real window under Xvfb (10 s at each size)"
 bash "$root/bench/window.sh" "$build" "$table"
 
+step "the web build (bench/web.sh; --full there adds the web checks' time on two cores)"
+bash "$root/bench/web.sh" "$table"
 if [ "${SKYRAKE_BENCH_WINDOWS:-1}" != 0 ]; then
     step "the Windows build, fresh on two cores, and the game under Wine (about 10 min)"
     bash "$root/bench/wine.sh" "$table"

@@ -1,10 +1,14 @@
 // process.cpp -- run_process: posix_spawn, its file actions and waitpid on a POSIX host;
-// CreateProcess with inherited handles on Windows
+// CreateProcess with inherited handles on Windows; node's own child_process under node (the
+// web build), where a program cannot fork or spawn
 #include "tests/common/process.h"
 
-#ifdef _WIN32
+#if defined(_WIN32)
 #include <windows.h>
 #else
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -21,9 +25,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#ifdef _WIN32
+#if defined(_WIN32)
 
 namespace {
 
@@ -145,6 +150,107 @@ int run_process(const ProcessSpec& spec)
     if (!ended || status >= 0xC0000000u)
         return -1;
     return static_cast<int>(status);
+}
+
+#elif defined(__EMSCRIPTEN__)
+
+namespace {
+
+// A program under node cannot fork or spawn; node itself can. The spec goes over as JSON. A
+// program of ours built for node (a .js file), also one a wrapper such as timeout starts,
+// runs under the same node with the same flags.
+EM_JS(int, node_run_process, (const char* spec_json), {
+    var spec = JSON.parse(UTF8ToString(spec_json));
+    var child = require("child_process");
+    var fs = require("fs");
+    var env = Object.assign({}, process.env);
+    spec.unset.forEach(function(name) { delete env[name]; });
+    var opened = [];
+    function open(path, flags) {
+        var fd = fs.openSync(path, flags, 420);
+        opened.push(fd);
+        return fd;
+    }
+    var result;
+    try {
+        var stdin = open(spec.input === "" ? "/dev/null" : spec.input, "r");
+        var stdout = spec.out === "" ? "inherit" : open(spec.out, "w");
+        var stderr = spec.err === "" ? "inherit" : spec.err === spec.out ? stdout : open(spec.err, "w");
+        var argv = spec.argv.slice();
+        for (var i = 0; i < argv.length; ++i) {
+            if (argv[i].slice(-3) === ".js") {
+                argv.splice.apply(argv, [i, 0, process.execPath].concat(process.execArgv));
+                break;
+            }
+        }
+        result = child.spawnSync(argv[0], argv.slice(1), {
+            cwd: spec.cwd === "" ? process.cwd() : spec.cwd,
+            env: env,
+            stdio: [stdin, stdout, stderr],
+            timeout: spec.timeout > 0 ? spec.timeout * 1000 : undefined,
+            killSignal: "SIGKILL"
+        });
+    } catch (e) {
+        result = {error: e};
+    }
+    opened.forEach(function(fd) { fs.closeSync(fd); });
+    if (result.error || result.status === null)
+        return -1;
+    return result.status;
+});
+
+void add_json_string(std::string& json, const std::string& text)
+{
+    json += '"';
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (byte < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            json += escaped;
+        } else {
+            json += c;
+        }
+    }
+    json += '"';
+}
+
+void add_json_list(std::string& json, const std::vector<std::string>& items)
+{
+    json += '[';
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            json += ',';
+        add_json_string(json, items[i]);
+    }
+    json += ']';
+}
+
+} // namespace
+
+int run_process(const ProcessSpec& spec)
+{
+    if (spec.argv.empty())
+        return -1;
+    std::string json = "{\"argv\":";
+    add_json_list(json, spec.argv);
+    const std::pair<const char*, const std::string*> fields[] = {
+        {"cwd", &spec.cwd}, {"input", &spec.in}, {"out", &spec.out}, {"err", &spec.err}};
+    for (const auto& [name, value] : fields) {
+        json += ",\"";
+        json += name;
+        json += "\":";
+        add_json_string(json, *value);
+    }
+    json += ",\"unset\":";
+    add_json_list(json, spec.unset);
+    json += ",\"timeout\":" + std::to_string(spec.timeout_seconds);
+    json += '}';
+    std::fflush(nullptr);                // nothing buffered is written twice
+    return node_run_process(json.c_str());
 }
 
 #else

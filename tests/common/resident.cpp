@@ -1,4 +1,5 @@
-// resident.cpp -- resident_bytes: /proc/self/statm on Linux, the working set on Windows
+// resident.cpp -- resident_bytes: /proc/self/statm on Linux, the working set on Windows, the
+// heap's end under node
 #include "tests/common/resident.h"
 
 #ifdef _WIN32
@@ -8,6 +9,7 @@
 #else
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #endif
 
@@ -19,6 +21,10 @@ int64_t resident_bytes()
     if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
         return -1;
     return static_cast<int64_t>(counters.WorkingSetSize);
+#elif defined(__EMSCRIPTEN__)
+    // Under node, /proc/self is node's own process; the program's memory is its heap, which
+    // ends where sbrk stands.
+    return static_cast<int64_t>(reinterpret_cast<uintptr_t>(sbrk(0)));
 #else
     std::FILE* f = std::fopen("/proc/self/statm", "r");
     if (!f)

@@ -1,0 +1,355 @@
+// web_window.cpp -- the game in a page: a canvas for the view, the page's keys, pads and focus
+//
+// Notes:
+// - The window is the page. Every present puts the 320 x 200 view into the canvas of the page
+//   (Module.canvas) at its own size; the page's style scales the canvas (stretch, aspect or
+//   integer, nearest neighbour), so nothing here stretches.
+// - The game's loop blocks, as it did on its own machine. Built with Asyncify, a present
+//   sleeps (emscripten_sleep) until its deadline, 60 presents a second, and while it sleeps
+//   the browser shows the frame and runs the page's events. Those events wait in our own queue
+//   (web_events.cpp) until the game next looks at its messages.
+// - The page may watch the presents: Module.onpresent(number, indices, stride, width, height,
+//   rgba), when it is set, is called at each present with the frame's palette indices and the
+//   pixels put into the canvas (views of the heap, good until the present returns), before the
+//   present sleeps. A message box is shown by Module.onmessage(text, caption, is_error).
+// - Beyond the original: Alt+Enter, and the page's own button, switch the page's stage to
+//   fullscreen and back (F11 stays the browser's own), and gamepads steer (web_gamepad.cpp).
+//   The key still reaches the game as the key it is, as on the desktop.
+#include "platform/backend.h"
+#include "platform/core/hooks.h"
+#include "platform/platform.h"
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The element that goes fullscreen: the page's stage, which holds the canvas and the touch
+// controls.
+constexpr const char* STAGE = "#stage";
+
+bool window_open = false;
+WindowLook look;                     // the page sizes the view; kept to be given back
+WebPacer pacer;
+std::vector<uint32_t> pixels;        // the view as the canvas takes it: R, G, B, A bytes
+
+// ---------------------------------------------------------------------------------------------
+// The page's side
+
+// Puts width x height RGBA pixels into the page's canvas, then lets the page watch the frame.
+EM_JS(void, web_put_view, (const uint32_t* rgba, int width, int height, uint32_t number,
+                          const uint8_t* indices, int stride), {
+    var canvas = Module['canvas'];
+    if (canvas) {
+        var context = canvas.skyrakeContext;
+        if (!context) {
+            context = canvas.getContext('2d', {alpha: false});
+            canvas.skyrakeContext = context;
+        }
+        var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+        context.putImageData(new ImageData(bytes, width, height), 0, 0);
+    }
+    var watch = Module['onpresent'];
+    if (watch)
+        watch(number, HEAPU8.subarray(indices, indices + stride * (height - 1) + width), stride,
+              width, height, HEAPU8.subarray(rgba, rgba + width * height * 4));
+});
+
+// The canvas's size on the page, in CSS pixels, rounded.
+EM_JS(void, web_canvas_size, (int* width, int* height), {
+    var canvas = Module['canvas'];
+    var box = canvas ? canvas.getBoundingClientRect() : {width: 0, height: 0};
+    HEAP32[width >> 2] = Math.round(box.width);
+    HEAP32[height >> 2] = Math.round(box.height);
+});
+
+EM_JS(int, web_page_has_focus, (), {
+    return typeof document !== 'undefined' && document.hasFocus() && !document.hidden ? 1 : 0;
+});
+
+// Milliseconds since local midnight, by the page's wall clock.
+EM_JS(double, web_ms_since_midnight, (), {
+    var d = new Date();
+    return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 +
+           d.getMilliseconds();
+});
+
+EM_JS(void, web_show_message, (const char* text, const char* caption, int is_error), {
+    var show = Module['onmessage'];
+    if (show)
+        show(UTF8ToString(text), UTF8ToString(caption), is_error != 0);
+    else
+        err(UTF8ToString(caption) + ': ' + UTF8ToString(text));
+});
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+void queue_resize()
+{
+    int width = 0, height = 0;
+    web_canvas_size(&width, &height);
+    WebEvent e{};
+    e.kind = WebEventKind::resized;
+    e.width = static_cast<int16_t>(std::clamp(width, 0, static_cast<int>(INT16_MAX)));
+    e.height = static_cast<int16_t>(std::clamp(height, 0, static_cast<int>(INT16_MAX)));
+    web_queue_event(e);
+}
+
+void toggle_fullscreen()
+{
+    EmscriptenFullscreenChangeEvent now{};
+    if (emscripten_get_fullscreen_status(&now) == EMSCRIPTEN_RESULT_SUCCESS && now.isFullscreen)
+        emscripten_exit_fullscreen();
+    else
+        emscripten_request_fullscreen(STAGE, false);
+}
+
+// Keys that the browser would act on (scrolling the page, moving the focus) go to the game
+// only; the function keys and the system key's combinations stay the browser's.
+bool keep_from_browser(const char* code, const WebKey& key, bool meta)
+{
+    if (meta || key.scan_code == 0)
+        return false;
+    bool function_key = code[0] == 'F' && code[1] >= '1' && code[1] <= '9';
+    return !function_key;
+}
+
+EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void*)
+{
+    bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    WebKey key = web_pc_key(e->code);
+    // Our window key, handled here because a browser grants fullscreen only inside the
+    // handler of a key or a click.
+    if (down && !e->repeat && e->altKey &&
+        (std::strcmp(e->code, "Enter") == 0 || std::strcmp(e->code, "NumpadEnter") == 0))
+        toggle_fullscreen();
+    WebEvent event{};
+    event.kind = WebEventKind::key;
+    event.down = down;
+    event.repeat = down && e->repeat;
+    event.key = key;
+    event.key_id = web_key_id(e->code);
+    web_queue_event(event);
+    return keep_from_browser(e->code, key, e->metaKey) ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL on_focus(int type, const EmscriptenFocusEvent*, void*)
+{
+    WebEvent event{};
+    event.kind = type == EMSCRIPTEN_EVENT_FOCUS ? WebEventKind::focus_gained
+                                                : WebEventKind::focus_lost;
+    web_queue_event(event);
+    return EM_FALSE;
+}
+
+EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void*)
+{
+    if (e->hidden) {
+        WebEvent event{};
+        event.kind = WebEventKind::focus_lost;
+        web_queue_event(event);
+    }
+    return EM_FALSE;
+}
+
+EM_BOOL on_resize(int, const EmscriptenUiEvent*, void*)
+{
+    queue_resize();
+    return EM_FALSE;
+}
+
+EM_BOOL on_fullscreen_change(int, const EmscriptenFullscreenChangeEvent*, void*)
+{
+    queue_resize();
+    return EM_FALSE;
+}
+
+void listen()
+{
+    const char* page = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_keydown_callback(page, nullptr, true, on_key);
+    emscripten_set_keyup_callback(page, nullptr, true, on_key);
+    emscripten_set_blur_callback(page, nullptr, true, on_focus);
+    emscripten_set_focus_callback(page, nullptr, true, on_focus);
+    emscripten_set_visibilitychange_callback(nullptr, true, on_visibility);
+    emscripten_set_resize_callback(page, nullptr, true, on_resize);
+    emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true,
+                                             on_fullscreen_change);
+}
+
+void sample_gamepads()
+{
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS)
+        return;
+    int count = std::min(emscripten_get_num_gamepads(), WEB_MAX_PADS);
+    for (int slot = 0; slot < WEB_MAX_PADS; ++slot) {
+        EmscriptenGamepadEvent pad{};
+        WebPadState state;
+        if (slot < count && emscripten_get_gamepad_status(slot, &pad) == EMSCRIPTEN_RESULT_SUCCESS &&
+            pad.connected) {
+            state.connected = true;
+            state.buttons = static_cast<int16_t>(std::clamp(pad.numButtons, 0, WEB_PAD_BUTTONS));
+            state.axes = static_cast<int16_t>(std::clamp(pad.numAxes, 0, WEB_PAD_AXES));
+            for (int b = 0; b < state.buttons; ++b) {
+                state.pressed[b] = pad.digitalButton[b] != 0;
+                state.value[b] = pad.analogButton[b];
+            }
+            for (int a = 0; a < state.axes; ++a)
+                state.axis[a] = pad.axis[a];
+        }
+        web_gamepad_update(slot, state);
+    }
+}
+
+void sleep_until(double deadline_ms)
+{
+    double wait = deadline_ms - emscripten_get_now();
+    // Always a yield, so the browser shows the frame and runs the page's events.
+    emscripten_sleep(wait > 0 ? static_cast<unsigned>(std::lround(wait)) : 0);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The page's controls (called by the page's script)
+
+void web_toggle_fullscreen()
+{
+    toggle_fullscreen();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window
+
+// The page is open already; the look (the page's own scaling, fullscreen only from a key or a
+// click) is only kept.
+bool backend_start(const BackendStart& start)
+{
+    look = start.look;
+    return true;
+}
+
+WindowLook backend_window_look()
+{
+    WindowLook now = look;
+    EmscriptenFullscreenChangeEvent status{};
+    now.fullscreen = emscripten_get_fullscreen_status(&status) == EMSCRIPTEN_RESULT_SUCCESS &&
+                     status.isFullscreen;
+    return now;
+}
+
+bool backend_create_window(const char*, int16_t, int16_t)
+{
+    if (window_open)
+        return false;
+    window_open = true;
+    web_events_reset();
+    listen();
+    return true;
+}
+
+void backend_show_window(int16_t show_command, int16_t* client_width, int16_t* client_height,
+                         bool* focused)
+{
+    *client_width = *client_height = 0;
+    *focused = false;
+    if (!window_open || show_command == SW_HIDE || show_command == SW_SHOWMINIMIZED)
+        return;
+    int width = 0, height = 0;
+    web_canvas_size(&width, &height);
+    *client_width = static_cast<int16_t>(std::clamp(width, 0, static_cast<int>(INT16_MAX)));
+    *client_height = static_cast<int16_t>(std::clamp(height, 0, static_cast<int>(INT16_MAX)));
+    *focused = web_page_has_focus() != 0;
+    web_set_shown(*client_width, *client_height, *focused);
+}
+
+void backend_destroy_window()
+{
+    if (!window_open)
+        return;
+    emscripten_html5_remove_all_event_listeners();
+    web_gamepads_release();
+    window_open = false;
+}
+
+void backend_pump_events()
+{
+    if (!window_open)
+        return;
+    sample_gamepads();
+    web_deliver_events();
+}
+
+void backend_present(const PresentFrame& frame)
+{
+    if (window_open && frame.indices != nullptr && frame.width > 0 && frame.height > 0) {
+        // The canvas takes R, G, B, A bytes: the shared expansion gives 0x00RRGGBB words, so it
+        // is handed the colours with red and blue swapped, and every pixel is made opaque.
+        PALETTEENTRY colours[256];
+        for (int i = 0; i < 256; ++i)
+            colours[i] = PALETTEENTRY{frame.colours[i].blue, frame.colours[i].green,
+                                      frame.colours[i].red, 0};
+        size_t count = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
+        if (pixels.size() < count)
+            pixels.resize(count);
+        core_expand_pixels(frame.indices, frame.stride, frame.width, frame.height, colours,
+                           pixels.data(), frame.width);
+        for (size_t i = 0; i < count; ++i)
+            pixels[i] |= 0xFF000000u;
+        web_put_view(pixels.data(), frame.width, frame.height, core_present_count(),
+                     frame.indices, frame.stride);
+    }
+    // The pace, drawn or not.
+    sleep_until(web_pacer_next_deadline(&pacer, emscripten_get_now()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The clock
+
+uint32_t backend_clock()
+{
+    return web_clock_count_at(static_cast<int64_t>(web_ms_since_midnight()));
+}
+
+void backend_tick_wait(int16_t n)
+{
+    if (n <= 0)
+        return;
+    uint32_t remaining = static_cast<uint32_t>(n);
+    uint32_t last = backend_clock();
+    while (remaining > 0) {
+        int64_t now_ms = static_cast<int64_t>(web_ms_since_midnight());
+        uint32_t count = web_clock_count_at(now_ms);
+        uint32_t changes = web_clock_changes_between(last, count);
+        if (changes > 0) {
+            remaining -= std::min(changes, remaining);
+            last = count;
+            continue;
+        }
+        // Sleep to the moment of the next change; a wall clock set meanwhile is caught by the
+        // bounds and the next reading.
+        int64_t wait = std::clamp<int64_t>(web_clock_first_ms_of(count + 1) - now_ms, 1, 60);
+        emscripten_sleep(static_cast<unsigned>(wait));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages and the end
+
+void backend_message_box(const char* text, const char* caption, UINT type)
+{
+    web_show_message(text, caption, (type & MB_ICONSTOP) != 0 ? 1 : 0);
+}
+
+void backend_shutdown()
+{
+    backend_destroy_window();
+}

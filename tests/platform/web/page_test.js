@@ -1,0 +1,523 @@
+// page_test.js -- the page in headless Chromium, served from a static server of our own
+//
+//   node page_test.js --site build-web/site --native build --node-run build-web/skyrake-run.js
+//                     --shots build-web/page-shots
+//
+// Each check plays the real site in a real browser with real input events (CDP key and touch
+// events), and judges it against the headless runner: the page's recording, downloaded as a
+// player downloads it, is replayed by the native skyrake-run, and the page's frames (watched
+// from inside, by their palette indices) must be the replay's, present for present. Prints
+// one line per check; the status is 1 when any check fails. Screenshots go to --shots.
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const support = require('./page_support.js');
+
+const INTRO_LAST_PRESENT = 214;          // present 214 + T shows tick T
+
+let options, browser, site, work;
+const results = [];
+
+function fail(message) {
+    throw new Error(message);
+}
+
+function sleep(ms) {
+    return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+// ---------------------------------------------------------------------------------------------
+// One game in the page
+
+// Opens the site in a new page: the presents watched (keep: presents whose pictures are kept),
+// every console message, failed request and page error noted, downloads into a folder.
+async function openGame(viewport, opts = {}) {
+    const page = await browser.newPage();
+    await page.setViewport(viewport);
+    const game = {page, problems: [], downloads: fs.mkdtempSync(path.join(work, 'downloads-'))};
+    page.skyrakeProblems = game.problems;
+    page.on('console', (m) => {
+        if (m.type() === 'error' || m.type() === 'warn' || m.type() === 'warning')
+            game.problems.push(`console ${m.type()}: ${m.text()}`);
+    });
+    page.on('pageerror', (e) => game.problems.push(`page error: ${e.message}`));
+    page.on('requestfailed', (r) => game.problems.push(`request failed: ${r.url()}`));
+    page.on('response', (r) => {
+        if (r.status() >= 400)
+            game.problems.push(`HTTP ${r.status()}: ${r.url()}`);
+    });
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: game.downloads});
+    await support.watchPresents(page, opts.keep);
+    if (opts.beforeLoad)
+        await opts.beforeLoad(page);
+    await page.goto(opts.url || site.url, {waitUntil: 'load'});
+    return game;
+}
+
+async function presents(page) {
+    return page.evaluate(() => window.skyrakeWatch.presents);
+}
+
+async function waitForPresent(page, n, seconds = 30) {
+    try {
+        await support.waitFor(page, `window.skyrakeWatch.presents >= ${n}`, `present ${n}`, seconds);
+    } catch (e) {
+        const now = await page.evaluate(() => window.skyrakeWatch ? window.skyrakeWatch.presents : 'no watch');
+        fail(`${e.message} (presents so far: ${now}; ${page.skyrakeProblems.join('; ') || 'nothing in the console'})`);
+    }
+}
+
+// Ends the game with the page's own button and takes the recording it downloads.
+async function endAndDownload(game) {
+    await game.page.click('#save');
+    const deadline = Date.now() + 20000;
+    for (;;) {
+        const files = fs.readdirSync(game.downloads).filter((f) => /^skyrake-\d{8}-\d{6}\.rec$/.test(f));
+        if (files.length === 1) {
+            const file = path.join(game.downloads, files[0]);
+            const text = fs.readFileSync(file, 'utf8');
+            if (/# end \d+/.test(text))
+                return {file, text};
+        }
+        if (Date.now() > deadline)
+            fail(`no recording was downloaded (folder: ${fs.readdirSync(game.downloads).join(', ') || 'empty'})`);
+        await sleep(100);
+    }
+}
+
+async function shot(page, name) {
+    fs.mkdirSync(options.shots, {recursive: true});
+    await page.screenshot({path: path.join(options.shots, name)});
+}
+
+// The native runner replays a recording: its trace, and the presents asked for as pictures.
+function replayNative(recording, snaps = []) {
+    const trace = path.join(work, `native-${path.basename(recording)}.jsonl`);
+    const args = ['--data', path.join(options.native, 'data'), '--replay', recording, '--trace', trace];
+    const pictures = {};
+    for (const n of snaps) {
+        pictures[n] = path.join(work, `native-${path.basename(recording)}-${n}.png`);
+        args.push('--snap', String(n), pictures[n]);
+    }
+    const run = support.runProgram(path.join(options.native, 'skyrake-run'), args);
+    if (run.status !== 0)
+        fail(`skyrake-run --replay ended with ${run.status}: ${run.err.trim()}`);
+    const snapped = {};
+    for (const n of snaps)
+        snapped[n] = support.readIndexedPng(pictures[n]);
+    return {trace: support.readTrace(trace), traceFile: trace, pictures: snapped, err: run.err};
+}
+
+// The page's frames against the replay's trace: the view of every tick, present 214 + T.
+async function expectSameViews(page, trace) {
+    const crcs = await page.evaluate(() => window.skyrakeWatch.crcs);
+    if (trace.ticks.length === 0)
+        fail('the replay played no tick');
+    for (const tick of trace.ticks) {
+        const shown = crcs[INTRO_LAST_PRESENT + tick.t];
+        if (shown !== tick.view)
+            fail(`tick ${tick.t}: the page showed view ${shown}, the replay on Linux ${tick.view}`);
+    }
+    return trace.ticks.length;
+}
+
+function expectSamePicture(kept, picture, what) {
+    if (!kept)
+        fail(`${what}: the page kept no picture`);
+    if (kept.width !== picture.width || kept.height !== picture.height)
+        fail(`${what}: ${kept.width} x ${kept.height} in the page, ${picture.width} x ${picture.height} from the runner`);
+    let indices = 0, colours = 0;
+    for (let i = 0; i < picture.indices.length; ++i) {
+        const v = picture.indices[i];
+        if (kept.indices[i] !== v)
+            ++indices;
+        const p = picture.palette;
+        if (kept.rgba[i * 4] !== p[v * 3] || kept.rgba[i * 4 + 1] !== p[v * 3 + 1] ||
+            kept.rgba[i * 4 + 2] !== p[v * 3 + 2] || kept.rgba[i * 4 + 3] !== 255)
+            ++colours;
+    }
+    if (indices > 0 || colours > 0)
+        fail(`${what}: ${indices} pixels differ in index and ${colours} in colour from the runner's`);
+}
+
+function actorsOf(tick, behaviour) {
+    return tick.actors.filter((a) => a[0] === behaviour).length;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The checks
+
+const checks = [];
+// CHECKS=regex runs only the checks whose names it finds (for working on one).
+function checkAll(name, run) {
+    if (!process.env.CHECKS || new RegExp(process.env.CHECKS).test(name))
+        checks.push({name, run});
+}
+
+checkAll('the page loads with no console error, asks for the focus, and shows the opening picture ' +
+      'and then the level as the headless runner draws them for its seed', async () => {
+    const keep = [1, INTRO_LAST_PRESENT + 1, INTRO_LAST_PRESENT + 60];
+    const game = await openGame({width: 1000, height: 600}, {keep});
+    const {page} = game;
+    await waitForPresent(page, 1);
+    await shot(page, 'opening.png');
+    if (await page.$eval('#prompt', (e) => e.hidden))
+        fail('no focus prompt before the first key');
+    await waitForPresent(page, INTRO_LAST_PRESENT + 90);
+    await shot(page, 'level.png');
+    const recording = await endAndDownload(game);
+    if (game.problems.length > 0)
+        fail(game.problems.join('\n'));
+    const rec = support.readRecording(recording.text);
+    const replay = replayNative(recording.file, keep);
+    for (const n of keep)
+        expectSamePicture((await page.evaluate(() => window.skyrakeWatch.kept))[n],
+                          replay.pictures[n], `present ${n}`);
+    const ticks = await expectSameViews(page, replay.trace);
+    await page.close();
+    return `seed ${rec.seed}, frame rate ${rec.frameRate}; presents ${keep.join(', ')} and the ` +
+           `views of all ${ticks} ticks as the replay's`;
+});
+
+checkAll('real key events move the ship and fire, and the recording the page gives replays on ' +
+      'Linux (and under node) to the same course', async () => {
+    const game = await openGame({width: 1000, height: 600});
+    const {page} = game;
+    await waitForPresent(page, INTRO_LAST_PRESENT + 20);
+    await page.click('#prompt');
+    if (!(await page.$eval('#prompt', (e) => e.hidden)))
+        fail('the focus prompt stays after a click');
+    await page.keyboard.down('ArrowUp');
+    await sleep(700);
+    await page.keyboard.up('ArrowUp');
+    await page.keyboard.down('ControlLeft');
+    await sleep(700);
+    await page.keyboard.up('ControlLeft');
+    await page.keyboard.down('ArrowDown');
+    await page.keyboard.down('ControlRight');
+    await sleep(500);
+    await page.keyboard.up('ControlRight');
+    await page.keyboard.up('ArrowDown');
+    await sleep(300);
+    await shot(page, 'keys.png');
+    const recording = await endAndDownload(game);
+    const rec = support.readRecording(recording.text);
+    const line = (name) => rec.keys.find((k) => k.names.includes(name));
+    if (!line('up') || !line('ctrl') || !line('down'))
+        fail(`the recording holds no up, ctrl and down key lines:\n${recording.text}`);
+    const replay = replayNative(recording.file);
+    const ticks = replay.trace.ticks;
+    // The ship climbs while up is held, and shots fly once Ctrl is held.
+    const upFrom = line('up').tick, upTo = rec.keys.find((k) => k.tick > upFrom).tick;
+    const y = (t) => ticks[t - 1].player[1];
+    if (!(y(upTo) < y(upFrom)))
+        fail(`up held from tick ${upFrom} to ${upTo}: the ship went from y ${y(upFrom)} to ${y(upTo)}`);
+    const fireFrom = line('ctrl').tick;
+    const shots = ticks.slice(fireFrom - 1, fireFrom + 20).reduce((n, t) => Math.max(n, actorsOf(t, 'shot_action')), 0);
+    if (shots === 0)
+        fail(`Ctrl held from tick ${fireFrom}: no shot of the ship's flew`);
+    const same = await expectSameViews(page, replay.trace);
+    // The headless runner under node replays it to the very same trace, byte for byte.
+    const nodeTrace = path.join(work, 'node-keys.jsonl');
+    const run = support.runProgram(process.execPath,
+                                   [...process.execArgv, options['node-run'], '--data',
+                                    path.join(options.native, 'data'), '--replay', recording.file,
+                                    '--trace', nodeTrace]);
+    if (run.status !== 0)
+        fail(`skyrake-run.js --replay ended with ${run.status}: ${run.err.trim()}`);
+    if (fs.readFileSync(nodeTrace, 'utf8') !== replay.trace.text)
+        fail('the replay under node wrote another trace than the one on Linux');
+    if (game.problems.length > 0)
+        fail(game.problems.join('\n'));
+    await page.close();
+    return `up at tick ${upFrom} climbed from y ${y(upFrom)} to ${y(upTo)}, ctrl at tick ` +
+           `${fireFrom} fired (${shots} shots at once); ${same} ticks shown as replayed; node's ` +
+           `trace = Linux's (${replay.trace.text.length} bytes)`;
+});
+
+checkAll('a key held when the page loses the focus counts as released, and the prompt comes back', async () => {
+    const game = await openGame({width: 900, height: 560});
+    const {page} = game;
+    await waitForPresent(page, INTRO_LAST_PRESENT + 20);
+    await page.click('#prompt');
+    await page.keyboard.down('ArrowLeft');
+    await sleep(400);
+    // The window's own blur, as switching to another window gives it; the key stays down.
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    await sleep(400);
+    const prompted = !(await page.$eval('#prompt', (e) => e.hidden));
+    await page.keyboard.up('ArrowLeft');
+    await sleep(200);
+    const recording = await endAndDownload(game);
+    const rec = support.readRecording(recording.text);
+    const left = rec.keys.findIndex((k) => k.names.includes('left'));
+    if (left < 0 || left + 1 >= rec.keys.length || rec.keys[left + 1].names[0] !== 'none')
+        fail(`the recording does not let go of left at the blur:\n${recording.text}`);
+    const held = rec.keys[left + 1].tick - rec.keys[left].tick;
+    if (held > 40)
+        fail(`left stayed down ${held} ticks, past the blur (about 24 ticks after it went down)`);
+    if (!prompted)
+        fail('no focus prompt after the page lost the focus');
+    const replay = replayNative(recording.file);
+    await expectSameViews(page, replay.trace);
+    if (game.problems.length > 0)
+        fail(game.problems.join('\n'));
+    await page.close();
+    return `left from tick ${rec.keys[left].tick}, released by the blur at tick ${rec.keys[left + 1].tick}`;
+});
+
+checkAll('a touch on the fire control fires, and a touch on the view takes the ship back', async () => {
+    const game = await openGame({width: 900, height: 600, hasTouch: true});
+    const {page} = game;
+    await waitForPresent(page, INTRO_LAST_PRESENT + 20);
+    const view = await page.$eval('#view', (e) => { const r = e.getBoundingClientRect(); return {x: r.x, y: r.y, w: r.width, h: r.height}; });
+    // A touch as a finger gives it, held a little: a tap shorter than a tick is never seen,
+    // as a key pressed and let go between two of the game's looks is not.
+    await page.touchscreen.touchStart(view.x + view.w / 2, view.y + view.h / 3);
+    await sleep(200);
+    await page.touchscreen.touchEnd();
+    await sleep(300);
+    if (await page.$eval('#touch', (e) => e.hidden))
+        fail('the touch controls did not show on a touch screen');
+    const fire = await page.$eval('#fire', (e) => { const r = e.getBoundingClientRect(); return {x: r.x + r.width / 2, y: r.y + r.height / 2}; });
+    await page.touchscreen.touchStart(fire.x, fire.y);
+    await sleep(800);
+    await shot(page, 'touch.png');
+    await page.touchscreen.touchEnd();
+    await sleep(300);
+    const recording = await endAndDownload(game);
+    const rec = support.readRecording(recording.text);
+    const fired = rec.keys.find((k) => k.names.includes('ctrl'));
+    const any = rec.keys.find((k) => k.names.includes('any'));
+    if (!fired || !any)
+        fail(`the recording holds no ctrl or any key line:\n${recording.text}`);
+    const replay = replayNative(recording.file);
+    const shots = replay.trace.ticks.slice(fired.tick - 1, fired.tick + 20)
+        .reduce((n, t) => Math.max(n, actorsOf(t, 'shot_action')), 0);
+    if (shots === 0)
+        fail(`fire touched from tick ${fired.tick}: no shot flew`);
+    await expectSameViews(page, replay.trace);
+    if (game.problems.length > 0)
+        fail(game.problems.join('\n'));
+    await page.close();
+    return `the view's touch was any key at tick ${any.tick}; fire from tick ${fired.tick}, ${shots} shots`;
+});
+
+checkAll('a gamepad (the Gamepad API) climbs with its d-pad and fires with its south button', async () => {
+    // A pad of the standard mapping, as navigator.getGamepads gives it, moved from the check.
+    const game = await openGame({width: 800, height: 600}, {beforeLoad: (page) => page.evaluateOnNewDocument(() => {
+        const buttons = [];
+        for (let i = 0; i < 17; ++i)
+            buttons.push({pressed: false, touched: false, value: 0});
+        const pad = {id: 'check pad', index: 0, connected: true, mapping: 'standard',
+                     timestamp: 0, axes: [0, 0, 0, 0], buttons};
+        window.skyrakePad = (button, down) => {
+            buttons[button] = {pressed: down, touched: down, value: down ? 1 : 0};
+            pad.timestamp = performance.now();
+        };
+        navigator.getGamepads = () => [pad, null, null, null];
+    })});
+    const {page} = game;
+    await waitForPresent(page, INTRO_LAST_PRESENT + 20);
+    await page.evaluate(() => window.skyrakePad(12, true));
+    await sleep(600);
+    await page.evaluate(() => { window.skyrakePad(12, false); window.skyrakePad(0, true); });
+    await sleep(600);
+    await page.evaluate(() => window.skyrakePad(0, false));
+    await sleep(300);
+    const recording = await endAndDownload(game);
+    const rec = support.readRecording(recording.text);
+    const up = rec.keys.find((k) => k.names.includes('up'));
+    const fired = rec.keys.find((k) => k.names.includes('ctrl'));
+    if (!up || !fired)
+        fail(`the recording holds no up or ctrl line:\n${recording.text}`);
+    const replay = replayNative(recording.file);
+    const shots = replay.trace.ticks.slice(fired.tick - 1, fired.tick + 20)
+        .reduce((n, t) => Math.max(n, actorsOf(t, 'shot_action')), 0);
+    if (shots === 0)
+        fail(`the south button from tick ${fired.tick}: no shot flew`);
+    await expectSameViews(page, replay.trace);
+    if (game.problems.length > 0)
+        fail(game.problems.join('\n'));
+    await page.close();
+    return `d-pad up at tick ${up.tick}, south button at tick ${fired.tick} (${shots} shots)`;
+});
+
+// Where the view goes in an area of w x h pixels, in each mode, as the desktop's window puts it.
+function expectedView(mode, w, h) {
+    const fit = (sw, sh) => {
+        let width = w, height = h;
+        if (w * sh > h * sw)
+            width = Math.floor(h * sw / sh);
+        else
+            height = Math.floor(w * sh / sw);
+        return [Math.max(width, 1), Math.max(height, 1)];
+    };
+    if (mode === 'stretch')
+        return [w, h];
+    if (mode === 'aspect')
+        return fit(4, 3);
+    const factor = Math.min(Math.floor(w / 320), Math.floor(h / 200));
+    return factor < 1 ? fit(320, 200) : [320 * factor, 200 * factor];
+}
+
+checkAll('the scaling switch sizes the canvas as each mode says, at several window sizes', async () => {
+    const game = await openGame({width: 1000, height: 600});
+    const {page} = game;
+    await waitForPresent(page, 30);
+    const sizes = [[1000, 600], [1280, 800], [700, 900], [420, 760], [1600, 500]];
+    const seen = [];
+    for (const [width, height] of sizes) {
+        await page.setViewport({width, height});
+        await sleep(150);
+        for (let i = 0; i < 3; ++i) {
+            const now = await page.evaluate(() => {
+                const stage = document.getElementById('stage').getBoundingClientRect();
+                const view = document.getElementById('view').getBoundingClientRect();
+                return {mode: document.getElementById('stage').getAttribute('data-scale'),
+                        label: document.getElementById('scale').textContent,
+                        stage: [stage.x, stage.y, stage.width, stage.height],
+                        view: [view.x, view.y, view.width, view.height]};
+            });
+            const [sx, sy, sw, sh] = now.stage;
+            const w = Math.floor(sw), h = Math.floor(sh);
+            const [ew, eh] = expectedView(now.mode, w, h);
+            const ex = sx + Math.floor((w - ew) / 2), ey = sy + Math.floor((h - eh) / 2);
+            const got = now.view;
+            const off = Math.max(Math.abs(got[0] - ex), Math.abs(got[1] - ey),
+                                 Math.abs(got[2] - ew), Math.abs(got[3] - eh));
+            if (off > 0.5)
+                fail(`${width} x ${height}, ${now.mode}: the canvas is ${got.map((v) => v.toFixed(1)).join(' ')} ` +
+                     `(x y w h), the mode says ${ex} ${ey} ${ew} ${eh} in a stage of ${w} x ${h}`);
+            if (now.label !== `Scaling: ${now.mode}`)
+                fail(`the switch says "${now.label}" in mode ${now.mode}`);
+            seen.push(now.mode);
+            if (width === 1280)
+                await shot(page, `scale-${now.mode}.png`);
+            // The button for the first two switches, the key (F10) for the third.
+            if (i < 2)
+                await page.click('#scale');
+            else
+                await page.keyboard.press('F10');
+            await sleep(50);
+        }
+    }
+    const modes = new Set(seen);
+    if (modes.size !== 3)
+        fail(`the switch went through ${[...modes].join(', ')} only`);
+    if (game.problems.length > 0)
+        fail(game.problems.join('\n'));
+    await page.close();
+    return `${sizes.length} window sizes x stretch, aspect and integer`;
+});
+
+checkAll('the fullscreen button puts the stage fullscreen, Alt+Enter takes it out and back', async () => {
+    const game = await openGame({width: 900, height: 560});
+    const {page} = game;
+    await waitForPresent(page, 30);
+    const full = () => page.evaluate(() => document.fullscreenElement ? document.fullscreenElement.id : '');
+    await page.click('#fullscreen');
+    await support.waitFor(page, '!!document.fullscreenElement', 'fullscreen from the button', 5);
+    if (await full() !== 'stage')
+        fail(`the button made ${await full()} fullscreen, not the stage`);
+    const stage = await page.$eval('#stage', (e) => [e.getBoundingClientRect().width, e.getBoundingClientRect().height]);
+    if (stage[0] !== 900 || stage[1] !== 560)
+        fail(`the fullscreen stage is ${stage.join(' x ')}, not the screen's 900 x 560`);
+    await shot(page, 'fullscreen.png');
+    // The stage covers the bar now: the key brings it back (or the browser's Esc).
+    const altEnter = async () => {
+        await page.keyboard.down('AltLeft');
+        await page.keyboard.press('Enter');
+        await page.keyboard.up('AltLeft');
+    };
+    await altEnter();
+    await support.waitFor(page, '!document.fullscreenElement', 'fullscreen off from Alt+Enter', 5);
+    await altEnter();
+    await support.waitFor(page, '!!document.fullscreenElement', 'fullscreen from Alt+Enter', 5);
+    await altEnter();
+    await support.waitFor(page, '!document.fullscreenElement', 'fullscreen off from Alt+Enter', 5);
+    if (game.problems.length > 0)
+        fail(game.problems.join('\n'));
+    await page.close();
+    return 'on from the button; off, on and off from Alt+Enter';
+});
+
+checkAll('the page holds 60 presents a second', async () => {
+    const game = await openGame({width: 1000, height: 600});
+    const {page} = game;
+    await waitForPresent(page, INTRO_LAST_PRESENT + 30);
+    const from = await presents(page);
+    await sleep(5000);
+    const to = await presents(page);
+    const times = await page.evaluate((a, b) => [window.skyrakeWatch.times[a], window.skyrakeWatch.times[b]], from, to);
+    const rate = (to - from) / ((times[1] - times[0]) / 1000);
+    await page.close();
+    if (!(rate >= 59 && rate <= 61))
+        fail(`${rate.toFixed(2)} presents a second over ${to - from} presents`);
+    return `${rate.toFixed(2)} presents a second over ${to - from} presents`;
+});
+
+checkAll('a site without SR.LEV shows the game\'s fatal text in the page', async () => {
+    const broken = path.join(work, 'site-without-level');
+    fs.cpSync(options.site, broken, {recursive: true});
+    fs.rmSync(path.join(broken, 'data', 'SR.LEV'));
+    const other = await support.serveSite(broken, '/broken/');
+    const game = await openGame({width: 800, height: 500}, {url: other.url});
+    const {page} = game;
+    await support.waitFor(page, '!document.getElementById("message").hidden', 'the message', 20);
+    const text = await page.$eval('#message-text', (e) => e.textContent);
+    const caption = await page.$eval('#message-caption', (e) => e.textContent);
+    await shot(page, 'fatal.png');
+    await page.close();
+    await other.close();
+    if (text !== 'SR.LEV not found.' || caption !== 'SkyRake')
+        fail(`the page says "${caption}: ${text}", not "SkyRake: SR.LEV not found."`);
+    // The only complaint is the missing file itself.
+    const others = game.problems.filter((p) => !/SR\.LEV|404/.test(p));
+    if (others.length > 0)
+        fail(others.join('\n'));
+    return `"${text}"`;
+});
+
+// ---------------------------------------------------------------------------------------------
+
+async function main() {
+    options = support.parseOptions(process.argv.slice(2), ['site', 'native', 'node-run', 'shots']);
+    for (const f of [path.join(options.site, 'index.html'), path.join(options.native, 'skyrake-run'),
+                     path.join(options.native, 'data', 'SR.LEV'), options['node-run']])
+        if (!fs.existsSync(f))
+            fail(`${f} is missing: build it first (bash scripts/web.sh --build-only)`);
+    work = fs.mkdtempSync(path.join(os.tmpdir(), 'skyrake-page-'));
+    fs.rmSync(options.shots, {recursive: true, force: true});
+    browser = await support.launchBrowser();
+    // A path of its own, deeper than the server's root: the site works under any path.
+    site = await support.serveSite(options.site, '/games/sky-rake/play/');
+    let failed = 0;
+    for (const c of checks) {
+        const started = Date.now();
+        try {
+            const note = await c.run();
+            console.log(`ok   ${c.name} (${((Date.now() - started) / 1000).toFixed(1)} s): ${note}`);
+        } catch (e) {
+            ++failed;
+            console.log(`FAIL ${c.name}:\n     ${String(e.message).split('\n').join('\n     ')}`);
+        }
+        results.push(c.name);
+    }
+    await browser.close();
+    await site.close();
+    if (failed === 0)
+        fs.rmSync(work, {recursive: true, force: true});
+    else
+        console.log(`(the failing checks' files are in ${work})`);
+    console.log(`${checks.length - failed} of ${checks.length} page checks passed; screenshots in ${options.shots}`);
+    process.exit(failed === 0 ? 0 : 1);
+}
+
+main().catch((e) => {
+    console.error(`page_test.js: ${e.message}`);
+    process.exit(1);
+});
