@@ -252,7 +252,7 @@ run_node_suite() {
     local left_out log
     left_out=$(IFS='|'; echo "${node_cannot[*]}")
     echo "left out under node (they cannot run there; see scripts/web.sh):"
-    ctest --test-dir "$web" -N -R "$left_out" | sed -n 's/^ *Test *#[0-9]*: /  /p'
+    ctest --test-dir "$web" -N -R "$left_out" | sed -n 's/^ *Test *#[0-9]*: /  /p' | sed 's/  # GetParam.*//'
     log=$(mktemp)
     if ! ctest --test-dir "$web" --output-on-failure --parallel "$jobs" -E "$left_out" | tee "$log"; then
         rm -f "$log"

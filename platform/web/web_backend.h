@@ -7,6 +7,7 @@
 // presents and the sums of the 18.2 Hz clock.
 #pragma once
 
+#include "platform/backend.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -31,6 +32,22 @@ WebKey web_pc_key(const char* code);
 // come; 0 (no key) only for an empty code, or once WEB_MAX_OTHER_KEYS such codes were seen.
 int32_t web_key_id(const char* code);
 constexpr int WEB_MAX_OTHER_KEYS = 64;
+
+// Which keys stand for the game's five: the lists given, DEFAULT_KEY_NAMES for the others, by
+// the desktop's names of the keys ("Up", "W", "Left Ctrl", "Keypad 8", "Space"), in any case. A
+// name that is no key's is passed over with one warning naming it; a key named for two game keys
+// does the first of them (up, down, left, right, fire).
+void web_set_key_bindings(const KeyBindings& keys);
+// The scan code the game sees for the key of this KeyboardEvent.code: that of the game key it
+// stands for; else its own PC code, unless that is one of the game keys' codes (an arrow or Ctrl
+// no list names is any key); else 0. Before web_set_key_bindings, the defaults hold.
+int16_t web_game_scan_code(const char* code);
+
+// The table's rows, for the check that it agrees with the desktop's key for key: how many, and
+// each row's KeyboardEvent.code and the desktop's name of the key ("" where there is none).
+int web_key_rows();
+const char* web_key_code(int row);
+const char* web_key_name(int row);
 
 // lParam of a key message as a PC keyboard gives it: repeat count 1, the scan code in bits
 // 16-23, the extended flag in bit 24, the key's previous state in bit 30, key up in bit 31.
@@ -72,7 +89,8 @@ struct WebEvent {
     WebEventKind kind;
     bool down;              // key, touch
     bool repeat;            // key: a held key repeating
-    WebKey key;             // key
+    WebKey key;             // key: the PC key, for its message
+    int16_t game_code;      // key: the scan code the game sees for it
     int32_t key_id;         // key
     int16_t control;        // touch: a TouchControl
     int16_t width, height;  // resized: the client size in CSS pixels

@@ -19,7 +19,7 @@ void deliver_key(const WebEvent& e)
 {
     // A held key repeats as key downs: the key table already has it down.
     if (!e.repeat)
-        core_key_event(e.key.scan_code, e.key_id, e.down);
+        core_key_event(e.game_code, e.key_id, e.down);
     if (e.key.virtual_key == 0)
         return;                          // no PC key: it counts as a key, but has no message
     core_post(e.down ? WM_KEYDOWN : WM_KEYUP, e.key.virtual_key,

@@ -15,12 +15,6 @@
 
 namespace {
 
-constexpr int16_t SCAN_UP = 72;
-constexpr int16_t SCAN_DOWN = 80;
-constexpr int16_t SCAN_LEFT = 75;
-constexpr int16_t SCAN_RIGHT = 77;
-constexpr int16_t SCAN_CTRL = 29;
-
 // The standard mapping's buttons.
 constexpr int BUTTON_SOUTH = 0;
 constexpr int BUTTON_LEFT_TRIGGER = 6;
@@ -67,7 +61,7 @@ int16_t scan_code_of(int source)
     case BUTTON_RIGHT_TRIGGER:
         return SCAN_CTRL;
     default:
-        return 0;                        // any key only
+        return SCAN_ANY;                 // any key only
     }
 }
 

@@ -137,6 +137,7 @@ EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void*)
     event.down = down;
     event.repeat = down && e->repeat;
     event.key = key;
+    event.game_code = web_game_scan_code(e->code);
     event.key_id = web_key_id(e->code);
     web_queue_event(event);
     return keep_from_browser(e->code, key, e->metaKey) ? EM_TRUE : EM_FALSE;
@@ -231,10 +232,11 @@ void web_toggle_fullscreen()
 // The window
 
 // The page is open already; the look (the page's own scaling, fullscreen only from a key or a
-// click) is only kept.
+// click) is only kept. The keys for the game's five are the desktop's.
 bool backend_start(const BackendStart& start)
 {
     look = start.look;
+    web_set_key_bindings(start.keys);
     return true;
 }
 

@@ -196,11 +196,12 @@ checkAll('real key events move the ship and fire, and the recording the page giv
     await page.keyboard.down('ControlLeft');
     await sleep(700);
     await page.keyboard.up('ControlLeft');
-    await page.keyboard.down('ArrowDown');
-    await page.keyboard.down('ControlRight');
+    // The desktop's other keys: S dives, Space fires.
+    await page.keyboard.down('KeyS');
+    await page.keyboard.down('Space');
     await sleep(500);
-    await page.keyboard.up('ControlRight');
-    await page.keyboard.up('ArrowDown');
+    await page.keyboard.up('Space');
+    await page.keyboard.up('KeyS');
     await sleep(300);
     await shot(page, 'keys.png');
     const recording = await endAndDownload(game);
@@ -215,6 +216,9 @@ checkAll('real key events move the ship and fire, and the recording the page giv
     const y = (t) => ticks[t - 1].player[1];
     if (!(y(upTo) < y(upFrom)))
         fail(`up held from tick ${upFrom} to ${upTo}: the ship went from y ${y(upFrom)} to ${y(upTo)}`);
+    const both = rec.keys.find((k) => k.names.includes('down') && k.names.includes('ctrl'));
+    if (!both)
+        fail(`S and Space held together are not down and ctrl in the recording:\n${recording.text}`);
     const fireFrom = line('ctrl').tick;
     const shots = ticks.slice(fireFrom - 1, fireFrom + 20).reduce((n, t) => Math.max(n, actorsOf(t, 'shot_action')), 0);
     if (shots === 0)

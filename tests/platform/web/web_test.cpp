@@ -131,6 +131,7 @@ protected:
         headless_reset();
         web_events_reset();
         web_gamepads_release();
+        web_set_key_bindings(KeyBindings{});
         seen.clear();
         WNDCLASS wc = {};
         wc.lpfnWndProc = record_proc;
@@ -144,6 +145,7 @@ protected:
     }
     void TearDown() override
     {
+        web_set_key_bindings(KeyBindings{});
         web_gamepads_release();
         web_events_reset();
         core_reset();
@@ -169,6 +171,7 @@ protected:
         e.down = down;
         e.repeat = repeat;
         e.key = web_pc_key(code);
+        e.game_code = web_game_scan_code(code);
         e.key_id = web_key_id(code);
         return e;
     }
@@ -222,6 +225,57 @@ TEST_F(WebEvents, EitherCtrlAndTheKeypadShareTheirCodesButAreKeysOfTheirOwn)
     web_queue_event(key("ArrowUp", false));
     deliver();
     EXPECT_EQ(keys(), "up ctrl any") << "the keypad's 8 still holds 72";
+}
+
+TEST_F(WebEvents, TheDesktopsDefaultKeysSteerAndFire)
+{
+    struct Case {
+        const char* code;
+        const char* held;
+    } cases[] = {
+        {"ArrowUp", "up any"},     {"KeyW", "up any"},       {"Numpad8", "up any"},
+        {"ArrowDown", "down any"}, {"KeyS", "down any"},     {"Numpad2", "down any"},
+        {"ArrowLeft", "left any"}, {"KeyA", "left any"},     {"Numpad4", "left any"},
+        {"ArrowRight", "right any"}, {"KeyD", "right any"},  {"Numpad6", "right any"},
+        {"ControlLeft", "ctrl any"}, {"ControlRight", "ctrl any"}, {"Space", "ctrl any"},
+        {"KeyQ", "any"},           {"Enter", "any"},         {"F10", "any"},
+    };
+    for (const Case& c : cases) {
+        web_queue_event(key(c.code, true));
+        deliver();
+        EXPECT_EQ(keys(), c.held) << c.code;
+        web_queue_event(key(c.code, false));
+        deliver();
+        EXPECT_EQ(keys(), "") << c.code << " let go";
+    }
+    // The message still names the key itself: W is W to the game's messages.
+    web_queue_event(key("KeyW", true));
+    EXPECT_EQ(deliver(), "down87 ");
+}
+
+TEST_F(WebEvents, ThePlayersOwnKeysAreTheDesktopsNamesInAnyCase)
+{
+    KeyBindings own;
+    own.given[static_cast<int>(GameKey::fire)] = true;
+    own.names[static_cast<int>(GameKey::fire)] = " f ,  keypad 0, no such key";
+    own.given[static_cast<int>(GameKey::up)] = true;
+    own.names[static_cast<int>(GameKey::up)] = "I, F";       // named for up and fire: up first
+    web_set_key_bindings(own);
+    struct Case {
+        const char* code;
+        const char* held;
+    } cases[] = {
+        {"KeyF", "up any"},    {"Numpad0", "ctrl any"}, {"KeyI", "up any"},
+        {"ControlLeft", "any"}, {"Space", "any"},       {"ArrowUp", "any"},
+        {"KeyW", "any"},       {"KeyS", "down any"},    {"ArrowDown", "down any"},
+    };
+    for (const Case& c : cases) {
+        web_queue_event(key(c.code, true));
+        deliver();
+        EXPECT_EQ(keys(), c.held) << c.code;
+        web_queue_event(key(c.code, false));
+        deliver();
+    }
 }
 
 TEST_F(WebEvents, KeysWithoutAPcCodeCountAsAnyKeyWithoutMessages)
