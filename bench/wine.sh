@@ -8,7 +8,8 @@
 #      the game's process as a share of one core, with Wine's server and the X server beside it.
 #   wine.sh TABLE_FILE
 # Appends one table row per figure to TABLE_FILE (the format of scripts/bench.sh). Takes about
-# as long as the fresh run, then 20 s.
+# as long as the fresh run, then 20 s. SKYRAKE_WINE_FRESH=0 measures the window only, on the
+# build of an earlier run.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 table=$1
@@ -37,6 +38,7 @@ if command -v taskset >/dev/null && taskset -c 0,1 true 2>/dev/null; then
     pin=(taskset -c 0,1)
     cores="2 cores (taskset -c 0,1)"
 fi
+if [ "${SKYRAKE_WINE_FRESH:-1}" != 0 ]; then
 rm -rf "$out"
 start=$(date +%s.%N)
 status=0
@@ -54,6 +56,7 @@ else
         "scripts/windows.sh ended with status $status: $(tail -n 3 "$work/windows.log" | tr '\n' ' ')"
     exit 0
 fi
+fi
 
 # --- 2. the game under Wine ----------------------------------------------------------------------
 cmake -S "$root" -B "$out" -DSKYRAKE_BENCH=ON >/dev/null
@@ -64,7 +67,8 @@ for n in $(seq 90 140); do
     if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
 done
 [ -n "$display" ] || { row "Wine window" "(not measured)" "-" "missed" "no free X display"; exit 0; }
-Xvfb ":$display" -screen 0 1920x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# The screen of bench/window.sh: the game's first window is 960 x 600 on it.
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xpid=$!
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 export DISPLAY=":$display"
