@@ -48,7 +48,8 @@ cd "$dest"
 # The newest version first; when a mirror lacks it (some serve no sources for updates), the
 # newest of each suite in turn.
 suites=$(sed -n 's/^deb-src[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?[^[:space:]]\+[[:space:]]\+\([^[:space:]]\+\).*/\2/p' "$out_list"
-         cat "$state/parts/"*.sources 2>/dev/null | sed -n 's/^Suites:[[:space:]]*//p' | tr ' ' '\n')
+         { cat "$state/parts/"*.sources 2>/dev/null || true; } |   # a machine may have none
+             sed -n 's/^Suites:[[:space:]]*//p' | tr ' ' '\n')
 for p in "$@"; do
     got=""
     for want in "$p" $(printf '%s\n' $suites | awk 'NF && !seen[$0]++' | sed "s|^|$p/|"); do
