@@ -177,7 +177,15 @@ install_npm() {
         return 0
     fi
     cp "$root/tests/platform/web/package.json" "$lock" "$npm_dir/"
-    (cd "$npm_dir" && npm ci --no-audit --no-fund --loglevel=error)
+    # npm trusts only the certificates it was built with unless told otherwise; where its own
+    # settings name no file, the system's trust store (which a machine behind its own TLS
+    # authority keeps up to date) is the one to use.
+    local cafile=""
+    case "$(npm config get cafile 2>/dev/null)" in
+        "" | null | undefined)
+            [ -s /etc/ssl/certs/ca-certificates.crt ] && cafile=/etc/ssl/certs/ca-certificates.crt ;;
+    esac
+    (cd "$npm_dir" && npm ci --no-audit --no-fund --loglevel=error ${cafile:+--cafile "$cafile"})
 }
 
 # ---------------------------------------------------------------------------------------------
