@@ -11,16 +11,15 @@
 #include "frontend/session.h"
 #include "frontend/window_icon.h"
 #include "platform/backend.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -31,20 +30,18 @@ constexpr int EXIT_OUTPUT_FAILED = 3;
 // The directory the game was started in ("." when it cannot be named).
 std::string current_dir()
 {
-    std::string dir(4096, '\0');
-    if (getcwd(dir.data(), dir.size()) == nullptr)
-        return ".";
-    dir.resize(std::strlen(dir.c_str()));
-    return dir;
+    std::error_code error;
+    std::string dir = std::filesystem::current_path(error).string();
+    return error || dir.empty() ? "." : dir;
 }
 
 // A file named on the command line, relative to where the game was started, so that --data
 // does not move it.
 std::string from_start(const std::string& start, const std::string& path)
 {
-    if (path.empty() || path[0] == '/')
+    if (path.empty() || std::filesystem::path(path).is_absolute())
         return path;
-    return start + "/" + path;
+    return (std::filesystem::path(start) / path).string();
 }
 
 } // namespace
@@ -96,10 +93,21 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    if (!options.data_dir.empty() && chdir(options.data_dir.c_str()) != 0) {
+    std::error_code entered;
+    if (!options.data_dir.empty())
+        std::filesystem::current_path(options.data_dir, entered);
+    if (entered) {
         std::fprintf(stderr, "skyrake: --data: cannot enter %s: %s\n",
-                     printable(options.data_dir).c_str(), std::strerror(errno));
+                     printable(options.data_dir).c_str(), entered.message().c_str());
         return 2;
+    }
+    // Without --data the game reads its files where it was started, as designed; a copy
+    // unpacked anywhere (the Windows zip) also finds them beside the program itself.
+    std::error_code unseen;
+    if (options.data_dir.empty() && !std::filesystem::exists("SR.LEV", unseen)) {
+        std::filesystem::path beside = host_program_dir();
+        if (!beside.empty() && std::filesystem::is_regular_file(beside / "SR.LEV", unseen))
+            std::filesystem::current_path(beside, unseen);
     }
 
     // The window as it was last time, then as the options say.

@@ -4,14 +4,15 @@
 #include "files/files.h"
 #include "files/shown.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -38,19 +39,14 @@ std::string env(const char* name)
     return value != nullptr ? value : "";
 }
 
-// Makes dir and its parents, as mkdir -p does.
+// Makes dir and its parents, as mkdir -p does; false with *error_number set.
 bool make_directories(const std::string& dir, int* error_number)
 {
-    for (size_t at = 1; at <= dir.size(); ++at) {
-        if (at < dir.size() && dir[at] != '/')
-            continue;
-        std::string part = dir.substr(0, at);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
-            *error_number = errno;
-            return false;
-        }
-    }
-    return true;
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error)
+        *error_number = error.value();
+    return !error;
 }
 
 // Files larger than this are no settings file of ours.
@@ -260,6 +256,11 @@ WindowLook apply_options(WindowLook look, const GameOptions& options)
 
 std::string window_conf_path()
 {
+    // A system with a place of its own for a user's settings (the application data folder on
+    // Windows) keeps them there.
+    std::string own = backend_settings_dir("SkyRake");
+    if (!own.empty())
+        return own + "window.conf";
     std::string config = env("XDG_CONFIG_HOME");
     if (config.empty() || config[0] != '/') {
         std::string home = env("HOME");
@@ -389,8 +390,9 @@ bool save_window_conf(const std::string& path, const WindowLook& look, const Key
 {
     if (path.empty() || look.width <= 0 || look.height <= 0)
         return false;
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+    std::string dir = std::filesystem::path(path).parent_path().string();
+    if (dir.empty())
+        dir = ".";
     // Whole or not at all: a temporary file beside it, renamed over it.
     int error_number = 0;
     const std::string text = format_window_conf(look, keys);

@@ -66,8 +66,10 @@ WindowLook apply_options(WindowLook look, const GameOptions& options);
 // the defaults stand in the file as comments. Whether the names are keys' names is the back
 // end's to say; a bad one is passed over on its own, the file stays good.
 
-// The settings file's path: $XDG_CONFIG_HOME/skyrake/window.conf, or ~/.config/skyrake/...
-// when XDG_CONFIG_HOME is unset or not absolute; empty when there is no home either.
+// The settings file's path: window.conf in the system's own folder for the program's settings
+// when it has one (backend_settings_dir: %APPDATA%\SkyRake on Windows), else
+// $XDG_CONFIG_HOME/skyrake/window.conf, or ~/.config/skyrake/... when XDG_CONFIG_HOME is unset
+// or not absolute; empty when there is no home either.
 std::string window_conf_path();
 
 // Reads the settings from text over *look (and the key lists over *keys, when given); false

@@ -186,7 +186,7 @@ const char* run_usage_text()
            "\n"
            "  --ticks N       close the window after N game ticks (required)\n"
            "  --data DIR      read SR.LEV, SR.BMP, SR.PCX and SR1.PCX from DIR\n"
-           "                  (default: the build's generated data)\n"
+           "                  (default: the data beside the program, else the build's)\n"
            "  --seed N        the clock's count at start, 0..65535; the game seeds from its low\n"
            "                  15 bits, so N and N+32768 play alike and 0 never spawns an enemy\n"
            "                  (default: the time of day)\n"

@@ -86,6 +86,10 @@ struct BackendStart {
 bool backend_start(const BackendStart& start);
 // How the window looks now, or how it last looked once it is gone (for the settings file).
 WindowLook backend_window_look();
+// The folder where this system keeps a user's settings for the program named app_name, ending
+// in a separator and made when missing; "" where the program's own rule holds (the XDG
+// directories on Unix desktops; a back end without a window keeps no settings).
+std::string backend_settings_dir(const char* app_name);
 
 // Opens the main window with this title and client size; false when it cannot.
 bool backend_create_window(const char* title, int16_t client_width, int16_t client_height);

@@ -6,7 +6,9 @@
 #   2. headless throughput: skyrake-run --ticks 200000 --seed 1 on one core;
 #   3. long-run memory: skyrake-run's resident memory at the end of 10,000 and 1,000,000 ticks;
 #   4. the real window under Xvfb at the default size and at 1600 x 1000 (bench/window.sh);
-#   5. the web build (bench/web.sh): the site's transfer size, its first frame and script time
+#   5. the Windows build: a fresh scripts/windows.sh on two cores, and the Windows game under
+#      Wine on Xvfb (bench/wine.sh; about ten minutes more; SKYRAKE_BENCH_WINDOWS=0 leaves it).
+#   6. the web build (bench/web.sh): the site's transfer size, its first frame and script time
 #      in headless Chromium, and a tick under wasm against the native one.
 # Takes a few minutes. No figure here is a test: a missed goal is printed, not failed.
 set -euo pipefail
@@ -62,6 +64,10 @@ bash "$root/bench/window.sh" "$build" "$table"
 
 step "the web build (bench/web.sh; --full there adds the web checks' time on two cores)"
 bash "$root/bench/web.sh" "$table"
+if [ "${SKYRAKE_BENCH_WINDOWS:-1}" != 0 ]; then
+    step "the Windows build, fresh on two cores, and the game under Wine (about 10 min)"
+    bash "$root/bench/wine.sh" "$table"
+fi
 
 # The table: the figures, then what each was measured against.
 model=$(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo 2>/dev/null || echo unknown)

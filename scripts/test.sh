@@ -4,7 +4,8 @@
 #      the real window under Xvfb, a short soak);
 #   2. the whole suite again with AddressSanitizer, UBSan and leak checking;
 #   3. each libFuzzer target for a bounded time;
-#   4. the web build (scripts/web.sh --check): the suite and the golden games under node, and
+#   4. the Windows build and its tests under Wine, and the Windows zip (scripts/windows.sh);
+#   5. the web build (scripts/web.sh --check): the suite and the golden games under node, and
 #      the page in headless Chromium.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -32,6 +33,11 @@ if [ -f "$root/tests/system/fuzz/CMakeLists.txt" ]; then
     cmake --build "$root/build-fuzz" --parallel "$jobs" --target fuzz_short
 fi
 
+step "Windows build and its tests under Wine"
+# The normal build above is the Linux side of the check that recordings cross between hosts.
+SKYRAKE_LINUX_BUILD="$root/build" bash "$root/scripts/windows.sh"
+
 step "the web build: the suite under node, the page in headless Chromium"
 bash "$root/scripts/web.sh" --check
+
 step "all tests passed"

@@ -6,6 +6,8 @@
 #   platform/headless): they reach the platform through platform.h, backend.h and the core.
 #   The platform includes nothing of the game, the front end or the tools: what it is given
 #   comes through platform.h and backend.h.
+#   The game and the front end never ask which system they are built for: what a host does its
+#   own way is a routine of the platform (platform/host.h) or of a back end.
 #   Every test program's main is tests/common/test_main.cpp, and a test skips only through
 #   SKYRAKE_SKIP with a reason of tests/common/skip.h.
 #   files/ lies below everything: it includes nothing of the project but itself, and no SDL.
@@ -27,6 +29,13 @@ foreach(f IN LISTS sources)
 endforeach()
 
 file(GLOB_RECURSE above RELATIVE "${ROOT}" ${game_globs} "${ROOT}/frontend/*")
+foreach(f IN LISTS above)
+    file(STRINGS "${ROOT}/${f}" hits
+         REGEX "^[ \t]*#[ \t]*(if|ifdef|ifndef|elif).*(_WIN32|_WIN64|__linux__|__APPLE__|__unix__|__MINGW|_MSC_VER|__EMSCRIPTEN__)")
+    foreach(h IN LISTS hits)
+        string(APPEND problems "${f}: asks which system it is built for: ${h}\n")
+    endforeach()
+endforeach()
 file(GLOB_RECURSE core RELATIVE "${ROOT}" "${ROOT}/platform/core/*" "${ROOT}/platform/headless/*")
 file(GLOB seam RELATIVE "${ROOT}" "${ROOT}/platform/*.h")
 foreach(f IN LISTS above core seam)

@@ -120,6 +120,11 @@ WindowLook backend_window_look()
     return window_look;
 }
 
+std::string backend_settings_dir(const char*)
+{
+    return "";
+}
+
 bool backend_create_window(const char*, int16_t, int16_t)
 {
     return true;

@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "platform/sdl/sdl_host.h"
 
 #include <SDL_events.h>
 #include <SDL_scancode.h>
@@ -235,19 +236,16 @@ constexpr int16_t AXIS_RELEASE = 12000;
 // ---------------------------------------------------------------------------------------------
 // Screenshots (F12: the view; Shift+F12: the window as shown)
 //
-// Pictures go into the desktop's Pictures directory when there is one, else into a folder of
+// Pictures go into the user's Pictures directory when there is one, else into a folder of
 // the user's data directory (made when needed), never the current directory: an installed game
 // runs in its data directory, which nobody may write. Each gets a name made of the local time,
 // never over an existing file. The original had no screenshots.
 
-// The Pictures directory: $XDG_PICTURES_DIR, else XDG_PICTURES_DIR of the user-dirs.dirs file
-// in the XDG config directory, else ~/Pictures; the first of them that is a directory. Empty
-// when none is.
-std::string pictures_dir();
-// Where screenshots go when there is no Pictures directory: $XDG_DATA_HOME/skyrake/screenshots,
-// or ~/.local/share/skyrake/screenshots when XDG_DATA_HOME is unset or not absolute; "" when
-// there is no home either.
-std::string screenshot_fallback_dir();
+// The Pictures directory and the fallback are each system's own (pictures_dir and
+// screenshot_fallback_dir in sdl_host.h): on Unix $XDG_PICTURES_DIR, else XDG_PICTURES_DIR of
+// the user-dirs.dirs file in the XDG config directory, else ~/Pictures, and
+// $XDG_DATA_HOME/skyrake/screenshots (or ~/.local/share/...); on Windows the user's Pictures
+// folder and %APPDATA%\SkyRake\screenshots.
 // pictures_dir(), or else screenshot_fallback_dir().
 std::string screenshot_dir();
 

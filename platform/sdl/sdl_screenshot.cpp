@@ -2,19 +2,18 @@
 //
 // The view is written as it is drawn, palette indices with the 256 colours they had at the
 // present, so that the file is the game's own picture at its own size. The window is written as
-// the window shows it, scaled and with any bars. Files go into the Pictures directory of the
-// desktop (the one xdg-user-dir PICTURES names) or, without one, into a folder of the user's
-// data directory: an installed game runs in its data directory, which is not writable.
+// the window shows it, scaled and with any bars. Files go into the user's Pictures folder or,
+// without one, into a folder of the user's data directory (each system's own: sdl_host.h): an
+// installed game runs in its data directory, which is not writable.
 #include "platform/sdl/sdl_backend.h"
 
 #include "files/files.h"
 #include "files/shown.h"
 #include "platform/core/picture.h"
+#include "platform/host.h"
 
 #include <SDL.h>
 #include <png.h>
-
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -22,85 +21,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <sstream>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
 
 std::string last_failure;
 
-// The desktop's user-dirs.dirs is a few lines; a file larger than this is none of its kind.
-constexpr size_t MAX_USER_DIRS_BYTES = 65536;
-
-bool is_directory(const std::string& path)
-{
-    struct stat info {};
-    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string env(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-// XDG_PICTURES_DIR from user-dirs.dirs: a line XDG_PICTURES_DIR="$HOME/Pictures" or with an
-// absolute path. "" when the file or the line is missing, or names the home itself (which
-// the file uses for "no such directory").
-std::string pictures_from_user_dirs(const std::string& home)
-{
-    std::string config = env("XDG_CONFIG_HOME");
-    if (config.empty() || config[0] != '/')
-        config = home.empty() ? "" : home + "/.config";
-    if (config.empty())
-        return "";
-    // Without waiting, a regular file only, and no more than such a file holds: anything else
-    // in its place is passed over.
-    std::string text;
-    if (read_input_text((config + "/user-dirs.dirs").c_str(), MAX_USER_DIRS_BYTES, &text).fault !=
-        ReadFault::none)
-        return "";
-    std::istringstream in(text);
-    std::string line;
-    const std::string key = "XDG_PICTURES_DIR=";
-    std::string found;
-    while (std::getline(in, line)) {
-        if (line.compare(0, key.size(), key) != 0)
-            continue;
-        std::string value = line.substr(key.size());
-        if (value.size() < 2 || value.front() != '"' || value.back() != '"')
-            continue;
-        value = value.substr(1, value.size() - 2);
-        if (value.compare(0, 5, "$HOME") == 0) {
-            if (home.empty())
-                continue;
-            value = home + value.substr(5);
-        }
-        if (value.empty() || value[0] != '/')
-            continue;
-        found = value;                   // the last such line counts, as for the shell
-    }
-    while (found.size() > 1 && found.back() == '/')
-        found.pop_back();
-    if (found == home)
-        return "";
-    return found;
-}
-
 // Makes dir and its parents, as mkdir -p does; false with errno set.
 bool make_directories(const std::string& dir)
 {
-    for (size_t at = 1; at <= dir.size(); ++at) {
-        if (at < dir.size() && dir[at] != '/')
-            continue;
-        std::string part = dir.substr(0, at);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
-    }
-    if (is_directory(dir))
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (!error && std::filesystem::is_directory(dir, error))
         return true;
-    errno = ENOTDIR;
+    errno = error && error.category() == std::generic_category() ? error.value() : ENOTDIR;
     return false;
 }
 
@@ -121,7 +58,7 @@ std::string save_new_file(const std::string& dir, const char* suffix,
 {
     std::time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
+    host_local_time(now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string first = dir + "/skyrake-" + stamp + suffix + ".png";
@@ -186,28 +123,6 @@ std::string write_png(png_image& image, const void* pixels, int32_t row_stride,
 }
 
 } // namespace
-
-std::string pictures_dir()
-{
-    std::string home = env("HOME");
-    for (const std::string& dir : {env("XDG_PICTURES_DIR"), pictures_from_user_dirs(home),
-                                   home.empty() ? std::string() : home + "/Pictures"})
-        if (is_directory(dir))
-            return dir;
-    return "";
-}
-
-std::string screenshot_fallback_dir()
-{
-    std::string data = env("XDG_DATA_HOME");
-    if (data.empty() || data[0] != '/') {
-        std::string home = env("HOME");
-        if (home.empty() || home[0] != '/')
-            return "";
-        data = home + "/.local/share";
-    }
-    return data + "/skyrake/screenshots";
-}
 
 std::string screenshot_dir()
 {

@@ -43,18 +43,13 @@ bool backend_start(const BackendStart& start)
 {
     sdl_set_window_look(start.look);
     sdl_set_key_bindings(start.keys);
-    if (start.icon_png != nullptr && !sdl_set_window_icon_png(start.icon_png, start.icon_png_size))
+    if (start.icon_png != nullptr && !host_window_icon_from_program() &&
+        !sdl_set_window_icon_png(start.icon_png, start.icon_png_size))
         std::fprintf(stderr, "skyrake: warning: the window's icon is no PNG; it is left out\n");
 
     SDL_SetMainReady();
-    const char* drivers = video_driver_choice(set("DISPLAY"), set("WAYLAND_DISPLAY"));
-    if (drivers != nullptr)
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
-    // The window's class on X11 and its app id on Wayland: the name of the desktop file, so
-    // that desktops match the window with the game's entry and icon. SDL 2.26 reads both from
-    // the environment when it makes the window.
-    SDL_setenv("SDL_VIDEO_X11_WMCLASS", start.app_id, 1);
-    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", start.app_id, 1);
+    // The video drivers of this system, the name the desktop knows the game by, its icon.
+    host_prepare_sdl(start.app_id, start.app_name);
     SDL_SetHint(SDL_HINT_APP_NAME, start.app_name);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "skyrake: cannot open a display: %s\n", SDL_GetError());
@@ -78,4 +73,9 @@ bool backend_start(const BackendStart& start)
 WindowLook backend_window_look()
 {
     return sdl_window_look();
+}
+
+std::string backend_settings_dir(const char* app_name)
+{
+    return host_settings_dir(app_name);
 }

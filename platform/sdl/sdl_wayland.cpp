@@ -20,12 +20,14 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <cstdint>
 #include <string>
 
 #if defined(SKYRAKE_WAYLAND) && defined(SDL_VIDEO_DRIVER_WAYLAND)
+
+// Inside: on Windows it brings the system's own headers, whose names clash with the seam's.
+#include <SDL_syswm.h>
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -20,6 +20,7 @@
 //   icon is the same picture.
 #include "files/shown.h"
 #include "platform/backend.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -203,14 +204,14 @@ void on_mouse_button(const SDL_MouseButtonEvent& e)
 // Nanoseconds since local midnight, by the wall clock.
 int64_t ns_since_midnight()
 {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    time_t seconds = now.tv_sec;
-    tm local{};
-    localtime_r(&seconds, &local);
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    auto whole = floor<seconds>(now);
+    std::tm local{};
+    host_local_time(system_clock::to_time_t(whole), &local);
     int64_t day_seconds = (static_cast<int64_t>(local.tm_hour) * 60 + local.tm_min) * 60 +
                           local.tm_sec;
-    return day_seconds * NANOSECONDS_PER_SECOND + now.tv_nsec;
+    return day_seconds * NANOSECONDS_PER_SECOND + duration_cast<nanoseconds>(now - whole).count();
 }
 
 // The tick wait's wall clock.
@@ -534,7 +535,6 @@ void backend_tick_wait(int16_t n)
 
 void backend_message_box(const char* text, const char* caption, UINT type)
 {
-    Uint32 kind = (type & MB_ICONSTOP) != 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     // A window that could not be opened: the box says why as well, for a player who started the
     // game from the desktop's menu and sees no standard error.
     std::string shown = text;
@@ -542,7 +542,7 @@ void backend_message_box(const char* text, const char* caption, UINT type)
         shown += "\n\n(" + open_failure + ")";
     // The box is the game's last word: Ctrl+C or a SIGTERM while it is shown ends the game.
     sdl_end_on_signals();
-    if (SDL_ShowSimpleMessageBox(kind, caption, shown.c_str(), window) == 0)
+    if (host_message_box(shown.c_str(), caption, (type & MB_ICONSTOP) != 0, window))
         return;
     // No display to show it on: standard error instead, as the headless runs do.
     size_t length = std::strlen(text);

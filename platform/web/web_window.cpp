@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -246,6 +247,13 @@ WindowLook backend_window_look()
     now.fullscreen = emscripten_get_fullscreen_status(&status) == EMSCRIPTEN_RESULT_SUCCESS &&
                      status.isFullscreen;
     return now;
+}
+
+// The page's file system lasts as long as the page: nothing kept there outlives it, so the
+// program's own rule stands (and keeps nothing that matters).
+std::string backend_settings_dir(const char*)
+{
+    return "";
 }
 
 bool backend_create_window(const char*, int16_t, int16_t)

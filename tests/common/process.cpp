@@ -1,14 +1,24 @@
-// process.cpp -- run_process on a POSIX host: posix_spawn, its file actions and waitpid; under
-// node (the web build), node's own child_process
+// process.cpp -- run_process: posix_spawn, its file actions and waitpid on a POSIX host;
+// CreateProcess with inherited handles on Windows; node's own child_process under node (the
+// web build), where a program cannot fork or spawn
 #include "tests/common/process.h"
 
-#ifdef __EMSCRIPTEN__
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 #endif
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -18,7 +28,131 @@
 #include <utility>
 #include <vector>
 
-#ifdef __EMSCRIPTEN__
+#if defined(_WIN32)
+
+namespace {
+
+// One argument as the C runtime's command-line parser reads it back: as it is when it needs
+// no quotes, else in quotes with the backslashes before a quote (and before the closing one)
+// doubled and the quote escaped.
+std::string quoted(const std::string& arg)
+{
+    if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos)
+        return arg;
+    std::string out = "\"";
+    size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, '\\');
+    return out + "\"";
+}
+
+// The environment block without the variables named in unset (names match in any case, as
+// Windows reads them).
+std::vector<char> environment_without(const std::vector<std::string>& unset)
+{
+    std::vector<char> block;
+    char* all = GetEnvironmentStringsA();
+    for (const char* e = all; e != nullptr && *e != '\0'; e += std::strlen(e) + 1) {
+        bool keep = true;
+        for (const std::string& name : unset)
+            if (_strnicmp(e, name.c_str(), name.size()) == 0 && e[name.size()] == '=')
+                keep = false;
+        if (keep)
+            block.insert(block.end(), e, e + std::strlen(e) + 1);
+    }
+    if (all != nullptr)
+        FreeEnvironmentStringsA(all);
+    block.push_back('\0');
+    if (block.size() == 1)
+        block.push_back('\0');
+    return block;
+}
+
+// A handle the child inherits: a file opened (or made) at path, or a copy of one of ours.
+HANDLE inherited_file(const std::string& path, bool write)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileA(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+                       write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+HANDLE inherited_copy(DWORD which)
+{
+    HANDLE ours = GetStdHandle(which), copy = INVALID_HANDLE_VALUE;
+    if (ours == nullptr || ours == INVALID_HANDLE_VALUE ||
+        !DuplicateHandle(GetCurrentProcess(), ours, GetCurrentProcess(), &copy, 0, TRUE,
+                         DUPLICATE_SAME_ACCESS))
+        return INVALID_HANDLE_VALUE;
+    return copy;
+}
+
+} // namespace
+
+int run_process(const ProcessSpec& spec)
+{
+    if (spec.argv.empty())
+        return -1;
+    std::string command_line;
+    for (const std::string& a : spec.argv)
+        command_line += (command_line.empty() ? "" : " ") + quoted(a);
+    std::vector<char> env;
+    if (!spec.unset.empty())
+        env = environment_without(spec.unset);
+
+    HANDLE in = inherited_file(spec.in.empty() ? "NUL" : spec.in, false);
+    HANDLE out = spec.out.empty() ? inherited_copy(STD_OUTPUT_HANDLE)
+                                  : inherited_file(spec.out, true);
+    HANDLE err = spec.err.empty()    ? inherited_copy(STD_ERROR_HANDLE)
+                 : spec.err == spec.out ? out
+                                        : inherited_file(spec.err, true);
+    bool ok = in != INVALID_HANDLE_VALUE && (spec.out.empty() || out != INVALID_HANDLE_VALUE) &&
+              (spec.err.empty() || err != INVALID_HANDLE_VALUE);
+
+    std::fflush(nullptr);                // nothing buffered is written twice
+    STARTUPINFOA start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = in;
+    start.hStdOutput = out;
+    start.hStdError = err;
+    PROCESS_INFORMATION child{};
+    // No application name: the first word is looked up as CreateProcess does (the program's
+    // own folder, the current one, the system's, then PATH; ".exe" added).
+    if (ok)
+        ok = CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0,
+                            env.empty() ? nullptr : env.data(),
+                            spec.cwd.empty() ? nullptr : spec.cwd.c_str(), &start, &child) != 0;
+    for (HANDLE h : {in, out, err == out ? INVALID_HANDLE_VALUE : err})
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    if (!ok)
+        return -1;
+    CloseHandle(child.hThread);
+    DWORD wait = spec.timeout_seconds > 0 ? DWORD(spec.timeout_seconds) * 1000 : INFINITE;
+    DWORD status = 0;
+    bool ended = WaitForSingleObject(child.hProcess, wait) == WAIT_OBJECT_0 &&
+                 GetExitCodeProcess(child.hProcess, &status) != 0;
+    if (!ended) {
+        TerminateProcess(child.hProcess, 1);
+        WaitForSingleObject(child.hProcess, INFINITE);
+    }
+    CloseHandle(child.hProcess);
+    // An exception's code (0xC0000005 and the like) is no status the program chose.
+    if (!ended || status >= 0xC0000000u)
+        return -1;
+    return static_cast<int>(status);
+}
+
+#elif defined(__EMSCRIPTEN__)
 
 namespace {
 
@@ -52,7 +186,9 @@ EM_JS(int, node_run_process, (const char* spec_json), {
         result = child.spawnSync(argv[0], argv.slice(1), {
             cwd: spec.cwd === "" ? process.cwd() : spec.cwd,
             env: env,
-            stdio: [stdin, stdout, stderr]
+            stdio: [stdin, stdout, stderr],
+            timeout: spec.timeout > 0 ? spec.timeout * 1000 : undefined,
+            killSignal: "SIGKILL"
         });
     } catch (e) {
         result = {error: e};
@@ -111,6 +247,7 @@ int run_process(const ProcessSpec& spec)
     }
     json += ",\"unset\":";
     add_json_list(json, spec.unset);
+    json += ",\"timeout\":" + std::to_string(spec.timeout_seconds);
     json += '}';
     std::fflush(nullptr);                // nothing buffered is written twice
     return node_run_process(json.c_str());
@@ -176,9 +313,23 @@ int run_process(const ProcessSpec& spec)
     if (!ok)
         return -1;
     int status = 0;
-    if (waitpid(child, &status, 0) != child)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (spec.timeout_seconds <= 0)
+        return waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // Looks in at growing steps (1 ms to 20 ms) until it ends or its time is up.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(spec.timeout_seconds);
+    auto step = std::chrono::milliseconds(1);
+    for (;;) {
+        const pid_t got = waitpid(child, &status, WNOHANG);
+        if (got == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (got != 0 || std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(step);
+        step = std::min(step * 2, std::chrono::milliseconds(20));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
 }
 
 #endif

@@ -2,8 +2,8 @@
 //
 // Every test that runs a program (skyrake-run, skyrake-mkdata, cmake, the validators) goes
 // through run_process. It starts the program directly, with no shell in between, so that
-// arguments need no quoting, and it knows the host's way of starting one (posix_spawn here;
-// a host without it gets a branch of its own in process.cpp).
+// arguments need no quoting, and it knows the host's way of starting one (posix_spawn, or
+// CreateProcess on Windows: the branches of process.cpp).
 #pragma once
 
 #include <string>
@@ -17,10 +17,11 @@ struct ProcessSpec {
     std::string err;                   // standard error into this file; "": the test's own;
                                        // the same name as out: both into that one file
     std::vector<std::string> unset;    // environment variables the program does not get
+    int timeout_seconds = 0;           // ended when it runs longer; 0: as long as it takes
 };
 
-// Runs the program and waits for it: its exit status, or -1 when it could not be started or
-// did not end by itself (a signal).
+// Runs the program and waits for it: its exit status, or -1 when it could not be started, did
+// not end by itself (a signal, an exception) or was ended for running past its timeout.
 int run_process(const ProcessSpec& spec);
 
 // The text of a file ("" when it cannot be read), for reading what a program wrote.

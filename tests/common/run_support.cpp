@@ -41,7 +41,8 @@ ProgramResult run_program(const std::vector<std::string>& args, const std::strin
 }
 
 ProgramResult run_program_under(const std::vector<std::string>& wrapper,
-                                const std::vector<std::string>& args, const std::string& cwd)
+                                const std::vector<std::string>& args, const std::string& cwd,
+                                int timeout_seconds)
 {
     TempDir io("skyrake-run-io");
     ProcessSpec spec;
@@ -51,6 +52,7 @@ ProgramResult run_program_under(const std::vector<std::string>& wrapper,
     spec.cwd = cwd;
     spec.out = io.file("stdout");
     spec.err = io.file("stderr");
+    spec.timeout_seconds = timeout_seconds;
     ProgramResult result;
     result.status = run_process(spec);
     result.out = read_text_file(spec.out);

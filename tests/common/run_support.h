@@ -23,9 +23,11 @@ struct ProgramResult {
 // cwd: the directory it starts in (empty: this process's).
 ProgramResult run_program(const std::vector<std::string>& args, const std::string& cwd = "");
 // The same, started through wrapper (a program and its arguments before skyrake-run's own,
-// such as a SmallDisk's; empty: none).
+// such as a SmallDisk's; empty: none), and ended (status -1) when it runs longer than
+// timeout_seconds (0: as long as it takes).
 ProgramResult run_program_under(const std::vector<std::string>& wrapper,
-                                const std::vector<std::string>& args, const std::string& cwd = "");
+                                const std::vector<std::string>& args, const std::string& cwd = "",
+                                int timeout_seconds = 0);
 
 // The generated default data directory of the build.
 std::string default_data_dir();

@@ -1,11 +1,14 @@
-// small_disk.cpp -- a tmpfs of the test's own, or a limit on the size of files
+// small_disk.cpp -- a tmpfs of the test's own, or a limit on the size of files; on Windows
+// neither, and a SmallDisk cannot be made there (the full-disk cases are the POSIX build's)
 #include "tests/common/small_disk.h"
 
 #include "tests/common/process.h"
 
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
+#endif
 
 #include <csignal>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 namespace {
 
 constexpr size_t DISK_BYTES = 1 << 20;
@@ -63,6 +67,35 @@ void unmount(const std::string& dir)
 }
 
 } // namespace
+#endif
+
+#ifdef _WIN32
+
+SmallDisk::SmallDisk() : base_("skyrake-small-disk")
+{
+    throw std::runtime_error("no small disk on Windows: it mounts no tmpfs and limits no file's size");
+}
+
+SmallDisk::~SmallDisk() = default;
+
+void SmallDisk::leave(size_t room)
+{
+    room_ = room;
+}
+
+std::vector<std::string> SmallDisk::wrapper() const
+{
+    return {};
+}
+
+FileSizeLimit::FileSizeLimit(const SmallDisk&)
+{
+    throw std::runtime_error("no limit on the size of files on Windows");
+}
+
+FileSizeLimit::~FileSizeLimit() = default;
+
+#else
 
 SmallDisk::SmallDisk() : base_("skyrake-small-disk")
 {
@@ -131,3 +164,5 @@ FileSizeLimit::~FileSizeLimit()
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, old_handler_);
 }
+
+#endif

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -13,10 +14,23 @@
 
 TempDir::TempDir(const std::string& prefix)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot make a temporary directory " + pattern);
-    path_ = pattern;
+    // A new name each time: making a directory fails when the name is taken, so the first one
+    // made is ours alone.
+    static std::mt19937_64 names{std::random_device{}()};
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+        std::string name = prefix + "-";
+        for (int i = 0; i < 6; ++i)
+            name += letters[names() % (sizeof letters - 1)];
+        std::error_code error;
+        if (std::filesystem::create_directory(base / name, error))
+            path_ = (base / name).string();
+        else if (error && error != std::errc::file_exists)
+            break;
+    }
+    if (path_.empty())
+        throw std::runtime_error("cannot make a temporary directory in " + base.string());
 }
 
 TempDir::~TempDir()
@@ -49,23 +63,35 @@ InDirectory::~InDirectory()
     std::filesystem::current_path(old_, ignored);
 }
 
+namespace {
+
+// Sets the variable, or unsets it for a null value.
+void set_variable(const char* name, const char* value)
+{
+#ifdef _WIN32
+    // An empty value removes the variable on Windows, so an empty one cannot be kept.
+    _putenv_s(name, value != nullptr ? value : "");
+#else
+    if (value != nullptr)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+#endif
+}
+
+} // namespace
+
 EnvVar::EnvVar(const char* name, const char* value) : name_(name)
 {
     const char* was = std::getenv(name);
     had_ = was != nullptr;
     old_ = had_ ? was : "";
-    if (value != nullptr)
-        setenv(name, value, 1);
-    else
-        unsetenv(name);
+    set_variable(name, value);
 }
 
 EnvVar::~EnvVar()
 {
-    if (had_)
-        setenv(name_.c_str(), old_.c_str(), 1);
-    else
-        unsetenv(name_.c_str());
+    set_variable(name_.c_str(), had_ ? old_.c_str() : nullptr);
 }
 
 void write_text(const std::string& path, const std::string& text)

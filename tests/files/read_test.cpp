@@ -4,6 +4,7 @@
 // and no more than the limit of the kind.
 #include "files/files.h"
 
+#include "tests/common/fifo.h"
 #include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ const OddFile odd_files[] = {
      "is not a regular file"},
     {"a FIFO with no writer",
      [](const TempDir& dir) {
-         mkfifo(dir.file("fifo").c_str(), 0600);
+         make_fifo(dir.file("fifo"));
          return dir.file("fifo");
      },
      ReadFault::not_regular, "is not a regular file"},

@@ -4,6 +4,7 @@
 
 #include "tests/common/process.h"
 #include "tests/common/small_disk.h"
+#include "tests/common/fifo.h"
 #include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -96,10 +97,12 @@ TEST(Output, ADeviceIsWrittenStraightAndItsFailureSeen)
     EXPECT_TRUE(output_close(&out));
 }
 
+#ifndef _WIN32
+// FIFOs are the POSIX build's: Windows has none in its file system.
 TEST(Output, APipeWithNoReaderFailsAtOnceAndOneWithAReaderGetsTheBytes)
 {
     TempDir dir;
-    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(make_fifo(dir.file("fifo")), 0);
     OutputFile out;
     EXPECT_FALSE(output_open(&out, dir.file("fifo")));
     EXPECT_EQ(out.error_number, ENXIO);
@@ -114,6 +117,7 @@ TEST(Output, APipeWithNoReaderFailsAtOnceAndOneWithAReaderGetsTheBytes)
     EXPECT_EQ(std::string(got), "line\n");
     close(reader);
 }
+#endif
 
 TEST(Output, ADirectoryIsNoOutput)
 {

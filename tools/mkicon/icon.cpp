@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -178,4 +181,119 @@ IconImage draw_icon(int size)
 bool write_icon_png(const std::string& path, const IconImage& icon)
 {
     return write_png(path, icon.size, icon.size, 4, icon.rgba, "skyrake-mkicon");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The Windows icon file
+
+namespace {
+
+void put16(std::vector<uint8_t>& out, uint32_t v)
+{
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+constexpr uint32_t ICON_DIR_BYTES = 6, ICON_ENTRY_BYTES = 16, BITMAP_HEADER_BYTES = 40;
+
+// A mask row: one bit a pixel, rows padded to whole 32-bit words.
+uint32_t mask_row_bytes(int size)
+{
+    return static_cast<uint32_t>((size + 31) / 32 * 4);
+}
+
+uint32_t picture_bytes(int size)
+{
+    auto s = static_cast<uint32_t>(size);
+    return BITMAP_HEADER_BYTES + s * s * 4 + mask_row_bytes(size) * s;
+}
+
+} // namespace
+
+std::vector<uint8_t> icon_file_bytes(const std::vector<IconImage>& icons)
+{
+    std::vector<uint8_t> out;
+    if (icons.empty() || icons.size() > 0xFFFF)
+        return out;
+    for (const IconImage& icon : icons)
+        if (icon.size < ICON_MIN_SIZE || icon.size > ICON_FILE_MAX_SIZE ||
+            icon.rgba.size() != size_t(icon.size) * size_t(icon.size) * 4)
+            return out;
+
+    put16(out, 0);                                       // reserved
+    put16(out, 1);                                       // an icon, not a cursor
+    put16(out, static_cast<uint32_t>(icons.size()));
+    uint32_t offset = ICON_DIR_BYTES + ICON_ENTRY_BYTES * static_cast<uint32_t>(icons.size());
+    for (const IconImage& icon : icons) {
+        out.push_back(static_cast<uint8_t>(icon.size == 256 ? 0 : icon.size));   // 0 means 256
+        out.push_back(static_cast<uint8_t>(icon.size == 256 ? 0 : icon.size));
+        out.push_back(0);                                // no palette
+        out.push_back(0);                                // reserved
+        put16(out, 1);                                   // planes
+        put16(out, 32);                                  // bits a pixel
+        put32(out, picture_bytes(icon.size));
+        put32(out, offset);
+        offset += picture_bytes(icon.size);
+    }
+    for (const IconImage& icon : icons) {
+        const int s = icon.size;
+        put32(out, BITMAP_HEADER_BYTES);
+        put32(out, static_cast<uint32_t>(s));
+        put32(out, static_cast<uint32_t>(s) * 2);        // the colours and the mask, stacked
+        put16(out, 1);
+        put16(out, 32);
+        put32(out, 0);                                   // not compressed
+        put32(out, static_cast<uint32_t>(s) * static_cast<uint32_t>(s) * 4 +
+                       mask_row_bytes(s) * static_cast<uint32_t>(s));
+        put32(out, 0);
+        put32(out, 0);
+        put32(out, 0);
+        put32(out, 0);
+        for (int y = s - 1; y >= 0; --y)                 // bottom row first
+            for (int x = 0; x < s; ++x) {
+                const uint8_t* p = &icon.rgba[(size_t(y) * size_t(s) + size_t(x)) * 4];
+                out.push_back(p[2]);
+                out.push_back(p[1]);
+                out.push_back(p[0]);
+                out.push_back(p[3]);
+            }
+        for (int y = s - 1; y >= 0; --y) {
+            std::vector<uint8_t> row(mask_row_bytes(s), 0);
+            for (int x = 0; x < s; ++x)
+                if (icon.rgba[(size_t(y) * size_t(s) + size_t(x)) * 4 + 3] == 0)
+                    row[size_t(x) / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            out.insert(out.end(), row.begin(), row.end());
+        }
+    }
+    return out;
+}
+
+bool write_icon_file(const std::string& path, const std::vector<IconImage>& icons)
+{
+    const std::vector<uint8_t> bytes = icon_file_bytes(icons);
+    if (bytes.empty()) {
+        std::fprintf(stderr, "skyrake-mkicon: no icon file of these sizes (%d..%d): %s\n",
+                     ICON_MIN_SIZE, ICON_FILE_MAX_SIZE, path.c_str());
+        return false;
+    }
+    const std::string temporary = path + ".new";
+    std::FILE* f = std::fopen(temporary.c_str(), "wb");
+    bool ok = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f != nullptr && std::fclose(f) != 0)
+        ok = false;
+    std::error_code error;
+    if (ok)
+        std::filesystem::rename(temporary, path, error);
+    if (!ok || error) {
+        std::remove(temporary.c_str());
+        std::fprintf(stderr, "skyrake-mkicon: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
 }

@@ -13,6 +13,7 @@
 #include "frontend/session.h"
 #include "frontend/tracer.h"
 #include "platform/headless/headless.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 
 #include <chrono>
@@ -57,7 +58,7 @@ uint32_t time_of_day_ticks()
     const auto now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);
     std::tm local{};
-    localtime_r(&seconds, &local);
+    host_local_time(seconds, &local);
     const int64_t since_midnight_ms =
         (static_cast<int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
         duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
@@ -80,7 +81,12 @@ int main(int argc, char** argv)
 #endif
     std::vector<std::string> args(argv + 1, argv + argc);
     RunOptions options;
+    // The build's data, or for a copy unpacked anywhere (the Windows zip) the data beside it.
     options.data_dir = SKYRAKE_DEFAULT_DATA;
+    std::error_code beside_error;
+    const std::filesystem::path beside = host_program_dir();
+    if (!beside.empty() && std::filesystem::is_regular_file(beside / "SR.LEV", beside_error))
+        options.data_dir = beside.string();
     std::string error;
     switch (parse_run_options(args, options, error)) {
     case RunCommand::help:

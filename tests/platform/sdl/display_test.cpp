@@ -146,9 +146,11 @@ TEST_F(SdlNewWindow, SkyrakePresentAllowsOneWayOnly)
         EXPECT_EQ(reopen(WindowLook{392, 223, false, ScaleMode::stretch}), 0);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(sdl_window(), nullptr);
-        EXPECT_NE(err.find("skyrake: no way to show a picture in the window on SDL's dummy "
-                           "driver (wayland: the window is not on Wayland)"),
-                  std::string::npos)
+        // The Wayland way's own reason: the window is elsewhere, or (Windows) there is none.
+        const std::string why = "skyrake: no way to show a picture in the window on SDL's dummy "
+                                "driver (wayland: ";
+        EXPECT_TRUE(err.find(why + "the window is not on Wayland)") != std::string::npos ||
+                    err.find(why + "this build has no Wayland)") != std::string::npos)
             << err;
     }
     {

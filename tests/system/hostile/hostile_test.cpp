@@ -73,16 +73,21 @@ bool static_colours_equal(const Snap& a, const Snap& b)
 }
 
 struct GameRun {
-    int status = -1;          // exit status; 124 when it was stopped for hanging
+    int status = -1;          // exit status; -1 when it crashed or was stopped for hanging
     std::string err;
     Snap opening;             // present 1: the opening picture
     Snap level;               // present 2: the camera's first flip, the level in its tiles
 };
 
+// What the program wrote to a text stream, its lines ended by \n alone (on Windows such a
+// stream ends them with \r\n).
 std::string read_text(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+    return text;
 }
 
 // skyrake-run in a fresh directory holding the default data with `file` replaced by `bytes`
@@ -99,8 +104,8 @@ GameRun run_game(const std::string& file, const Bytes* bytes, bool snaps)
         temp.write("data/" + file, *bytes);
     // A run that does not end by itself is ended after a minute.
     ProcessSpec spec;
-    spec.argv = {"timeout", "60", SKYRAKE_RUN, "--ticks", "5", "--seed", "1",
-                 "--data", (dir / "data").string()};
+    spec.argv = {SKYRAKE_RUN, "--ticks", "5", "--seed", "1", "--data", (dir / "data").string()};
+    spec.timeout_seconds = 60;
     if (snaps)
         spec.argv.insert(spec.argv.end(), {"--snap", "1", (dir / "opening.png").string(), "--snap",
                                            "2", (dir / "level.png").string()});
@@ -189,7 +194,7 @@ TEST_P(Hostile, GameEndsClearlyOrGoesOn)
     const HostileFile& c = GetParam();
     const bool picture = c.outcome != Outcome::loads && c.outcome != Outcome::fatal;
     GameRun run = run_game(c.file, &c.bytes, picture);
-    ASSERT_NE(run.status, 124) << c.file << " " << c.name << ": the game hung";
+    ASSERT_NE(run.status, -1) << c.file << " " << c.name << ": the game hung or crashed";
     ASSERT_EQ(sanitizer_report(run.err), "") << c.file << " " << c.name << ": a sanitizer spoke";
 
     if (c.outcome == Outcome::fatal) {

@@ -13,11 +13,10 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "sprites/score.h"
+#include "tests/common/resident.h"
 #include "tests/common/world_rules.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -55,22 +54,6 @@ struct SoakState {
 
 SoakState soak;
 
-int64_t resident_bytes()
-{
-#ifdef __EMSCRIPTEN__
-    // Under node, /proc/self is node's own process; the program's memory is its heap, which
-    // ends where sbrk stands.
-    return static_cast<int64_t>(reinterpret_cast<uintptr_t>(sbrk(0)));
-#else
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f)
-        return -1;
-    long size = 0, resident = 0;
-    int got = std::fscanf(f, "%ld %ld", &size, &resident);
-    std::fclose(f);
-    return got == 2 ? int64_t(resident) * sysconf(_SC_PAGESIZE) : -1;
-#endif
-}
 
 void close_game()
 {

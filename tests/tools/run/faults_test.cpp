@@ -5,6 +5,7 @@
 // be written, an odd file in an input's place, a recording cut short. A full disk is a tmpfs of
 // the test's own where the machine lets it mount one, else a limit on the size of files
 // (tests/common/small_disk.h); a hang is caught by running the program under timeout(1).
+#include "tests/common/fifo.h"
 #include "tests/common/run_support.h"
 #include "tests/common/small_disk.h"
 
@@ -27,9 +28,10 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const DATA_FILES[] = {"SR.LEV", "SR.BMP", "SR.PCX", "SR1.PCX"};
-// A run that takes longer than this has hung: it waits for a FIFO or reads a device.
-const std::vector<std::string> UNDER_TIMEOUT = {"timeout", "20"};
-constexpr int TIMED_OUT = 124;
+// A run that takes longer than this has hung: it waits for a FIFO or reads a device. It is
+// then ended, and its status is -1.
+constexpr int TIMEOUT_SECONDS = 20;
+constexpr int TIMED_OUT = -1;
 
 std::vector<std::string> lines_of(const std::string& text)
 {
@@ -390,7 +392,7 @@ const FailedOutput failed_outputs[] = {
      false, 3, "the recording /dev/full could not be written", ""},
     {"ATraceIntoAPipeNoOneReads",
      [](const TempDir& d, const SmallDisk&) {
-         mkfifo(d.file("fifo").c_str(), 0600);
+         make_fifo(d.file("fifo"));
          return std::vector<std::string>{"--trace", d.file("fifo")};
      },
      false, 2, "--trace: cannot write ", ""},
@@ -417,12 +419,10 @@ TEST_P(OutputFailure, GivesAStatusThatSaysSoAndLeavesNoPartOfIt)
     const std::vector<std::string> output = c.output(dir, disk);
     args.insert(args.end(), output.begin(), output.end());
 
-    std::vector<std::string> wrapper = UNDER_TIMEOUT;
-    if (c.on_the_disk) {
-        const std::vector<std::string> full = disk.wrapper();
-        wrapper.insert(wrapper.end(), full.begin(), full.end());
-    }
-    const ProgramResult r = run_program_under(wrapper, args);
+    std::vector<std::string> wrapper;
+    if (c.on_the_disk)
+        wrapper = disk.wrapper();
+    const ProgramResult r = run_program_under(wrapper, args, "", TIMEOUT_SECONDS);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     const std::set<std::string> left =
@@ -484,7 +484,7 @@ TEST_P(OddInputFile, EndsClearlyAndNeverWaits)
         fs::remove(path);
     switch (c.kind) {
     case OddKind::fifo:
-        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        ASSERT_EQ(make_fifo(path), 0);
         break;
     case OddKind::directory:
         fs::create_directory(path);
@@ -499,8 +499,8 @@ TEST_P(OddInputFile, EndsClearlyAndNeverWaits)
     if (std::string(c.file) != "--replay")
         args.insert(args.end(), {"--ticks", "5", "--seed", "1"});
 
-    const ProgramResult r = run_program_under(UNDER_TIMEOUT, args);
-    ASSERT_NE(r.status, TIMED_OUT) << "it waited";
+    const ProgramResult r = run_program_under({}, args, "", TIMEOUT_SECONDS);
+    ASSERT_NE(r.status, TIMED_OUT) << "it waited or crashed";
     EXPECT_EQ(r.status, c.status) << r.err;
     if (*c.says != 0) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
