@@ -171,6 +171,9 @@ echo "$zip"
 
 step "Windows tests under Wine"
 # Every test has a time limit: the ones that set none get five minutes.
-ctest --test-dir "$out" --output-on-failure --parallel "$jobs" --timeout 300
+# Under a loaded Wine a death test's child process now and then fails to start and the case
+# ends at once with no output (seen once in a clean root, on a case that passed everywhere
+# else); such a case gets one more run. A case that fails twice fails the step.
+ctest --test-dir "$out" --output-on-failure --parallel "$jobs" --timeout 300 --repeat until-pass:2
 
 step "all Windows checks passed"
