@@ -156,7 +156,7 @@ int run_process(const ProcessSpec& spec)
 
 namespace {
 
-// A program under node cannot fork or spawn; node itself can. The spec goes over as JSON. A
+// A program under node cannot fork or spawn; node itself can. What to start goes over as JSON. A
 // program of ours built for node (a .js file), also one a wrapper such as timeout starts,
 // runs under the same node with the same flags.
 EM_JS(int, node_run_process, (const char* spec_json), {
