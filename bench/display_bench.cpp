@@ -5,13 +5,13 @@
 #include "bench/scene.h"
 #include "bench/timing.h"
 
-#include "app/tick.h"
-#include "display/surface.h"
-#include "display/tiles.h"
-#include "level/camera.h"
+#include "game/app/tick.h"
+#include "game/display/surface.h"
+#include "game/display/tiles.h"
+#include "game/level/camera.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
-#include "sprites/sprites.h"
+#include "game/sprites/sprites.h"
 
 #include <benchmark/benchmark.h>
 

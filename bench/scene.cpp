@@ -1,19 +1,19 @@
 // scene.cpp -- the benchmarks' world: the game set up from its data, a busy scene, floor copies
 #include "bench/scene.h"
 
-#include "actors/actor.h"
-#include "actors/blast.h"
-#include "actors/enemy.h"
-#include "actors/intro.h"
-#include "actors/shot.h"
-#include "app/app.h"
-#include "app/tick.h"
-#include "display/surface.h"
-#include "display/tiles.h"
-#include "level/camera.h"
+#include "game/actors/actor.h"
+#include "game/actors/blast.h"
+#include "game/actors/enemy.h"
+#include "game/actors/intro.h"
+#include "game/actors/shot.h"
+#include "game/app/app.h"
+#include "game/app/tick.h"
+#include "game/display/surface.h"
+#include "game/display/tiles.h"
+#include "game/level/camera.h"
 #include "platform/headless/headless.h"
-#include "sprites/sprites.h"
-#include "support/random.h"
+#include "game/sprites/sprites.h"
+#include "game/support/random.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,7 +102,7 @@ void scene_setup()
         return;
     done = true;
     if (chdir(SKYRAKE_BENCH_DATA) != 0) {
-        std::fprintf(stderr, "skyrake-bench: no game data in %s (build the skyrake_data target)\n",
+        std::fprintf(stderr, "skyrake-bench: no game data in %s (build the sr_data target)\n",
                      SKYRAKE_BENCH_DATA);
         std::exit(2);
     }

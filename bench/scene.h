@@ -6,7 +6,7 @@
 // every tick draws a full screen of enemies, shots and blasts.
 #pragma once
 
-#include "display/tiles.h"
+#include "game/display/tiles.h"
 
 #include <cstdint>
 

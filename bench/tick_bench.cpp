@@ -9,10 +9,10 @@
 #include "bench/scene.h"
 #include "bench/timing.h"
 
-#include "actors/actor.h"
-#include "actors/blast.h"
-#include "app/tick.h"
-#include "level/camera.h"
+#include "game/actors/actor.h"
+#include "game/actors/blast.h"
+#include "game/app/tick.h"
+#include "game/level/camera.h"
 
 #include <benchmark/benchmark.h>
 

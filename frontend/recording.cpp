@@ -1,9 +1,9 @@
 // recording.cpp -- the recorded game's file: writing its lines, reading and checking it whole
 #include "frontend/recording.h"
 
-#include "frontend/keys.h"
+#include "frontend/key_script.h"
 #include "files/shown.h"
-#include "frontend/text.h"
+#include "frontend/words.h"
 #include "platform/core/hooks.h"
 
 #include <cstdint>

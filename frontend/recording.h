@@ -13,7 +13,7 @@
 // with skyrake-run --keys (which reads only the key lines).
 #pragma once
 
-#include "frontend/keys.h"
+#include "frontend/key_script.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 #include "frontend/run_options.h"
 
 #include "files/shown.h"
-#include "frontend/text.h"
+#include "frontend/words.h"
 
 #include <cstdint>
 #include <string>

@@ -7,7 +7,7 @@
 
 #include "files/files.h"
 #include "files/shown.h"
-#include "frontend/keys.h"
+#include "frontend/key_script.h"
 #include "frontend/ticks.h"
 #include "platform/backend.h"
 #include "platform/core/hooks.h"

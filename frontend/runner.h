@@ -1,7 +1,7 @@
 // runner.h -- the headless runner's hold on the game: key script in, snapshots out, the close
 #pragma once
 
-#include "frontend/keys.h"
+#include "frontend/key_script.h"
 #include "frontend/run_options.h"
 
 #include <cstdint>
@@ -19,7 +19,7 @@ struct RunPlan {
 // first PeekMessage (the game's message loop starting) sets the keys of tick 1, each later one
 // that follows a tick's present sets the keys of the next tick, and the one after tick `ticks`
 // posts WM_CLOSE to the game's window. Snapshots are written as their presents happen. The
-// trace is the tracer's (frontend/tracer.h). The plan must outlive the game.
+// trace is the tracer's (frontend/trace_writer.h). The plan must outlive the game.
 void runner_install(const RunPlan& plan);
 // Warns on standard error of every snapshot whose present never came; the status is unchanged.
 void runner_report_missing_snaps();

@@ -10,16 +10,16 @@
 // and once the recorded ticks are played the player closes the window.
 #include "frontend/session.h"
 
-#include "actors/intro.h"
+#include "game/actors/intro.h"
 #include "files/files.h"
 #include "files/shown.h"
-#include "frontend/keys.h"
+#include "frontend/key_script.h"
 #include "frontend/recording.h"
 #include "frontend/ticks.h"
-#include "frontend/tracer.h"
+#include "frontend/trace_writer.h"
 #include "platform/core/hooks.h"
 #include "platform/platform.h"
-#include "support/random.h"
+#include "game/support/random.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -19,7 +19,7 @@ bool session_play(const char* path);
 // The warnings a recording about to be played gets: a last line cut short (left out), no end
 // line (it plays to its last key line).
 void warn_of_an_unfinished_recording(const char* path, const Recording& recording);
-// Ends the recording (its end line) and the trace (frontend/tracer.h). Each output that could
+// Ends the recording (its end line) and the trace (frontend/trace_writer.h). Each output that could
 // not be written whole is named on standard error and counted in failed_outputs; false when
 // there is any. Runs by itself at the end of the process too (after a fatal error).
 bool session_finish();

@@ -1,7 +1,7 @@
 // ticks.cpp -- the game's ticks and keys as tools beside it see them
 #include "frontend/ticks.h"
 
-#include "frontend/keys.h"
+#include "frontend/key_script.h"
 #include "platform/platform.h"
 
 #include <cstdint>

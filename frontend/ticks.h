@@ -25,7 +25,7 @@ enum class TickEvent {
 // At a look at the queue (the pump hook), with the presents made so far.
 TickEvent tick_counter_look(TickCounter& counter, uint32_t presents);
 
-// The scripted keys (frontend/keys.h bits) as the game's key test answers now: each of the
+// The scripted keys (frontend/key_script.h bits) as the game's key test answers now: each of the
 // five by its scan code, and `any` when some key is down but none of the five (the key test
 // with scan code 0 is then the only one that sees it).
 uint8_t keys_seen_now();

@@ -154,7 +154,7 @@ build_native() {
     if [ ! -f "$native/CMakeCache.txt" ]; then
         cmake -S "$root" -B "$native" -G Ninja -DSKYRAKE_TESTS=OFF >/dev/null
     fi
-    cmake --build "$native" --parallel "$jobs" --target skyrake-run skyrake_data
+    cmake --build "$native" --parallel "$jobs" --target skyrake-run sr_data
 }
 
 build_web() {

@@ -144,7 +144,7 @@ if [ -z "$linux_build" ]; then
     linux_build=$out/linux
     cmake -S "$root" -B "$linux_build" -G Ninja -DSKYRAKE_SDL=OFF -DSKYRAKE_TESTS=OFF \
           -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$linux_build" --parallel "$jobs" --target skyrake-run skyrake_data
+    cmake --build "$linux_build" --parallel "$jobs" --target skyrake-run sr_data
 fi
 
 # ---------------------------------------------------------------------------------------------

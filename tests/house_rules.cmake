@@ -11,12 +11,9 @@
 #   Every test program's main is tests/common/test_main.cpp, and a test skips only through
 #   SKYRAKE_SKIP with a reason of tests/common/skip.h.
 #   files/ lies below everything: it includes nothing of the project but itself, and no SDL.
+#   The game lies in game/ and nowhere else: the root holds no folder of the game's.
 set(problems "")
-set(game_dirs app display level sprites actors support)
-set(game_globs "")
-foreach(d IN LISTS game_dirs)
-    list(APPEND game_globs "${ROOT}/${d}/*")
-endforeach()
+set(game_globs "${ROOT}/game/*")
 
 file(GLOB_RECURSE sources RELATIVE "${ROOT}" ${game_globs} "${ROOT}/frontend/*"
      "${ROOT}/platform/*" "${ROOT}/tools/*" "${ROOT}/files/*")
@@ -52,7 +49,7 @@ foreach(f IN LISTS above)
 endforeach()
 
 file(GLOB_RECURSE platform RELATIVE "${ROOT}" "${ROOT}/platform/*")
-set(not_platform "(app|display|level|sprites|actors|support|frontend|tools)/")
+set(not_platform "(game|frontend|tools)/")
 foreach(f IN LISTS platform)
     file(STRINGS "${ROOT}/${f}" hits REGEX "#include[ \t]*\"${not_platform}")
     foreach(h IN LISTS hits)
@@ -86,6 +83,12 @@ foreach(f IN LISTS files)
             string(APPEND problems "${f}: files/ includes what lies above it: ${h}\n")
         endif()
     endforeach()
+endforeach()
+
+foreach(d IN ITEMS actors app display level sprites support)
+    if(EXISTS "${ROOT}/${d}")
+        string(APPEND problems "${d}/: a folder of the game's belongs under game/\n")
+    endif()
 endforeach()
 
 if(problems)

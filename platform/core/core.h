@@ -1,6 +1,6 @@
 // core.h -- what the shared platform files tell each other, and what tests may look at
 //
-// platform.h and backend.h are the seam; this header only ties windows.cpp, kit.cpp, keys.cpp
+// platform.h and backend.h are the seam; this header only ties window_system.cpp, kit.cpp, key_state.cpp
 // and hooks.cpp together and lets the platform's own tests see the queue's drop count.
 #pragma once
 
@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-// Forget the windows, classes and queue (windows.cpp), the surfaces and palettes (kit.cpp), the
-// keys held (keys.cpp), the hooks and the virtual clock (hooks.cpp, in hooks.h): each part of
+// Forget the windows, classes and queue (window_system.cpp), the surfaces and palettes (kit.cpp), the
+// keys held (key_state.cpp), the hooks and the virtual clock (hooks.cpp, in hooks.h): each part of
 // core_reset.
 void windows_reset();
 void kit_reset();

@@ -1,7 +1,7 @@
 // actors_world.cpp -- the game as set-up leaves it, for the actor tests
 #include "tests/common/actors_world.h"
 
-#include "sprites/score.h"
+#include "game/sprites/score.h"
 #include "tests/common/world.h"
 
 #include <cstdint>

@@ -1,14 +1,14 @@
 // play_world.cpp -- the world the play tests fly in
 #include "tests/common/play_world.h"
 
-#include "actors/actor.h"
-#include "actors/enemy.h"
-#include "actors/intro.h"
-#include "actors/player.h"
-#include "app/tick.h"
+#include "game/actors/actor.h"
+#include "game/actors/enemy.h"
+#include "game/actors/intro.h"
+#include "game/actors/player.h"
+#include "game/app/tick.h"
 #include "platform/backend.h"
-#include "sprites/sprites.h"
-#include "support/random.h"
+#include "game/sprites/sprites.h"
+#include "game/support/random.h"
 #include "tests/common/world.h"
 
 #include <stdexcept>

@@ -6,7 +6,7 @@
 // the sanitizer build sees no leak.
 #pragma once
 
-#include "actors/actor.h"
+#include "game/actors/actor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // world.cpp -- a small world for tests, built in code: surface, pages, tile sheet, level, sprites
 #include "tests/common/world.h"
 
-#include "actors/actor.h"
-#include "app/app.h"
-#include "display/surface.h"
-#include "display/tiles.h"
-#include "level/camera.h"
-#include "level/level.h"
+#include "game/actors/actor.h"
+#include "game/app/app.h"
+#include "game/display/surface.h"
+#include "game/display/tiles.h"
+#include "game/level/camera.h"
+#include "game/level/level.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "sprites/sprites.h"
-#include "support/memory.h"
+#include "game/sprites/sprites.h"
+#include "game/support/memory.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,18 +1,18 @@
 // world_rules.cpp -- the rules of the world between two ticks
 #include "tests/common/world_rules.h"
 
-#include "actors/actor.h"
-#include "actors/blast.h"
-#include "actors/enemy.h"
-#include "actors/player.h"
-#include "actors/shot.h"
-#include "display/surface.h"
-#include "display/tiles.h"
-#include "level/camera.h"
-#include "level/level.h"
-#include "sprites/score.h"
-#include "sprites/sprites.h"
-#include "support/memory.h"
+#include "game/actors/actor.h"
+#include "game/actors/blast.h"
+#include "game/actors/enemy.h"
+#include "game/actors/player.h"
+#include "game/actors/shot.h"
+#include "game/display/surface.h"
+#include "game/display/tiles.h"
+#include "game/level/camera.h"
+#include "game/level/level.h"
+#include "game/sprites/score.h"
+#include "game/sprites/sprites.h"
+#include "game/support/memory.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // keys_seen_test.cpp -- what a recording takes from the key table, and a table fed by a script
-#include "frontend/keys.h"
+#include "frontend/key_script.h"
 #include "frontend/ticks.h"
 #include "platform/backend.h"
 #include "platform/core/hooks.h"

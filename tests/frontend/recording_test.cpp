@@ -1,5 +1,5 @@
 // recording_test.cpp -- the recorded game's file: its lines, its checks and the pace it asks for
-#include "frontend/keys.h"
+#include "frontend/key_script.h"
 #include "frontend/recording.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // The whole game runs on the headless back end with only the session's player to drive it, as
 // `skyrake --play` runs it in the window: nothing else closes the game, so the recording's end
 // must.
-#include "frontend/keys.h"
+#include "frontend/key_script.h"
 #include "frontend/recording.h"
 #include "frontend/session.h"
 #include "frontend/ticks.h"

@@ -4,7 +4,7 @@
 // writers write back the same: every accepted recording, written again line by line by the
 // recorder's own routines, reads back to the same seed, pace, keys and end, with no line cut;
 // every accepted script likewise. Ticks rise strictly, and a cut last line is never read.
-#include "frontend/keys.h"
+#include "frontend/key_script.h"
 #include "frontend/recording.h"
 
 #include <cstddef>

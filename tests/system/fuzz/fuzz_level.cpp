@@ -3,8 +3,8 @@
 // A refused file must leave the map and its counts as they were and name SR.LEV in its text; an
 // accepted one must be a level the camera can fly: an even number of columns with the 22
 // repeated ones, 20 to 60 rows, the repeat equal to columns 54..75 and zeros below the last row.
-#include "app/app.h"
-#include "level/level.h"
+#include "game/app/app.h"
+#include "game/level/level.h"
 
 #include <cstddef>
 #include <cstdint>

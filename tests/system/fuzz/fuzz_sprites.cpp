@@ -3,9 +3,9 @@
 // An accepted file fills 25 to 40 slots with sprites of 1 to 65,535 pixels and sets the poses
 // and blast frames; a refused one says why. Either way every block the parser took is either a
 // listed sprite or given back: after freeing the table the game's allocations balance again.
-#include "app/app.h"
-#include "sprites/sprites.h"
-#include "support/memory.h"
+#include "game/app/app.h"
+#include "game/sprites/sprites.h"
+#include "game/support/memory.h"
 
 #include <cstddef>
 #include <cstdint>

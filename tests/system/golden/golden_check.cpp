@@ -17,7 +17,7 @@
 #include "frontend/runner.h"
 #include "frontend/recording.h"
 #include "frontend/session.h"
-#include "frontend/tracer.h"
+#include "frontend/trace_writer.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -8,7 +8,7 @@
 // are there to pin, so a renewal that loses one of them fails here. It prints where each is
 // reached.
 #include "tests/system/golden/golden_trace.h"
-#include "frontend/keys.h"
+#include "frontend/key_script.h"
 #include "frontend/recording.h"
 
 #include <gtest/gtest.h>

@@ -114,7 +114,7 @@ struct Parser {
     }
 };
 
-// The names of the places in the trace's arrays (tools/run/trace.h).
+// The names of the places in the trace's arrays (frontend/trace_format.h).
 const std::vector<std::string>* element_names(const std::string& key)
 {
     static const std::vector<std::string> cam = {"col", "row", "fine_x", "fine_y"};

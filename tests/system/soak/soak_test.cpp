@@ -8,11 +8,11 @@
 //
 // SOAK_TICKS in the environment sets the length (soak_long runs a million ticks); the default
 // comes from the build, shorter with the sanitizers.
-#include "app/app.h"
-#include "level/camera.h"
+#include "game/app/app.h"
+#include "game/level/camera.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "sprites/score.h"
+#include "game/sprites/score.h"
 #include "tests/common/resident.h"
 #include "tests/common/world_rules.h"
 

@@ -6,7 +6,7 @@
 // from the game itself at every present. At the end SDL's quit closes the window and the game
 // ends with status 0. The X server cannot be given a virtual controller, so this runs on the
 // dummy driver, which has a window, its surface and SDL's whole event path, but no display.
-#include "actors/actor.h"
+#include "game/actors/actor.h"
 #include "platform/backend.h"
 #include "platform/core/hooks.h"
 #include "platform/platform.h"

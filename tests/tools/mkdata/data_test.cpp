@@ -4,10 +4,10 @@
 // as they do at start-up. The checks are what the game relies on: counts, slots and anchors,
 // sizes that keep every image inside the page where the game draws it, the loop's seam, and
 // pictures that other decoders read the same way.
-#include "level/level.h"
+#include "game/level/level.h"
 #include "platform/core/pcx.h"
 #include "platform/platform.h"
-#include "sprites/sprites.h"
+#include "game/sprites/sprites.h"
 #include "tests/common/process.h"
 #include "tests/common/temp_dir.h"
 #include "tools/mkdata/formats.h"

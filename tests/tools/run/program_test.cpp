@@ -1,7 +1,7 @@
 // program_test.cpp -- skyrake-run as a program: games, traces, snapshots, keys and refusals
 #include "tests/common/run_support.h"
 
-#include "sprites/score.h"
+#include "game/sprites/score.h"
 
 #include <gtest/gtest.h>
 

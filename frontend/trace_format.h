@@ -1,0 +1,58 @@
+// trace_format.h -- the headless runner's trace: a header line and one JSON line per game tick
+#pragma once
+
+#include "game/actors/actor.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SpriteInfo;
+
+// --- types ------------------------------------------------------------------------------------
+// What the intro and the set-up left: written once, when the message loop starts.
+struct TraceHeader {
+    int16_t seed;              // rng_state as seeded
+    uint16_t frame_rate;
+    int16_t pose_divisor;
+    int16_t level_cols;
+    int16_t level_rows;
+};
+
+// One listed actor after a tick.
+struct TraceActor {
+    const char* behaviour;     // behaviour_name of its action (game/actors/actor.h)
+    int16_t x, y, dx, dy, frame;
+    int16_t sprite_index;      // index in sprite_table, -1 for none
+};
+
+// The game's state at the end of one tick.
+struct TraceTick {
+    int64_t t;
+    int16_t rng, roll;
+    int32_t score;
+    int16_t kills, quota, threshold;
+    int16_t cam_col, cam_row, fine_x, fine_y;
+    int32_t idle_ticks, idle_limit;
+    int16_t autopilot_on;
+    bool have_player;
+    int16_t player_x, player_y, player_dx, player_dy, player_frame;
+    bool player_link;
+    std::vector<TraceActor> actors;
+    uint32_t view;             // CRC-32 of the 320 x 200 indices the tick presented
+};
+
+// --- public routines --------------------------------------------------------------------------
+// The sprite's index in sprite_table, -1 for null or a sprite that is not in it.
+int16_t sprite_index(const SpriteInfo* sprite);
+
+// The header and a tick as read from the game's globals now.
+TraceHeader capture_trace_header();
+TraceTick capture_trace_tick(int64_t t, uint32_t view);
+
+// The JSON lines, each ending with a line break.
+std::string format_trace_header(const TraceHeader& header);
+std::string format_trace_tick(const TraceTick& tick);
+
+// The CRC-32 (as zlib computes it) of a frame's palette indices.
+uint32_t view_crc(const std::vector<uint8_t>& indices);

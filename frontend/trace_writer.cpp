@@ -1,0 +1,110 @@
+// trace_writer.cpp -- the game's trace on any back end, from the pump and present hooks
+#include "frontend/trace_writer.h"
+
+#include "files/files.h"
+#include "files/shown.h"
+#include "frontend/ticks.h"
+#include "frontend/trace_format.h"
+#include "platform/core/hooks.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct Tracer {
+    OutputFile file;
+    bool open = false;
+    TickCounter counter;
+    uint32_t last_view = 0;           // CRC of the latest present in the loop
+};
+
+Tracer tracer;
+
+// A line that cannot be written ends the trace there: the file is not put in place.
+void write_line(const std::string& line)
+{
+    if (tracer.open && !tracer.file.failed)
+        output_write(&tracer.file, line.data(), line.size());
+}
+
+void tracer_look(void*)
+{
+    switch (tick_counter_look(tracer.counter, core_present_count())) {
+    case TickEvent::loop_started:
+        write_line(format_trace_header(capture_trace_header()));
+        break;
+    case TickEvent::tick_ended:
+        write_line(format_trace_tick(capture_trace_tick(tracer.counter.ticks, tracer.last_view)));
+        break;
+    case TickEvent::nothing:
+        break;
+    }
+}
+
+// The CRC of the indices shown, rows top to bottom, as view_crc gives for them in one piece.
+void tracer_present(const PresentFrame& frame, uint32_t, void*)
+{
+    if (!tracer.counter.loop_started)
+        return;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (int16_t y = 0; y < frame.height; ++y)
+        crc = crc32(crc, frame.indices + static_cast<int64_t>(y) * frame.stride,
+                    static_cast<uInt>(frame.width > 0 ? frame.width : 0));
+    tracer.last_view = static_cast<uint32_t>(crc);
+}
+
+void finish_at_exit()
+{
+    tracer_finish();
+}
+
+} // namespace
+
+bool tracer_start(const char* path)
+{
+    if (tracer.open) {
+        std::fprintf(stderr, "skyrake: --trace: a trace is already being written\n");
+        return false;
+    }
+    tracer = Tracer{};
+    if (!output_open(&tracer.file, path)) {
+        std::fprintf(stderr, "skyrake: --trace: cannot write %s: %s\n", printable(path).c_str(),
+                     output_error_text(tracer.file).c_str());
+        return false;
+    }
+    if (!core_add_pump_hook(tracer_look, nullptr) ||
+        !core_add_present_hook(tracer_present, nullptr)) {
+        core_remove_pump_hook(tracer_look, nullptr);
+        output_abandon(&tracer.file);
+        std::fprintf(stderr, "skyrake: --trace: no room for another watcher of the game\n");
+        return false;
+    }
+    tracer.open = true;
+    static bool finish_registered = false;
+    if (!finish_registered)
+        finish_registered = std::atexit(finish_at_exit) == 0;
+    return true;
+}
+
+bool tracer_finish()
+{
+    if (!tracer.open)
+        return true;
+    tracer.open = false;
+    core_remove_pump_hook(tracer_look, nullptr);
+    core_remove_present_hook(tracer_present, nullptr);
+    if (output_close(&tracer.file))
+        return true;
+    ++failed_outputs;
+    const std::string name = printable(tracer.file.path);
+    std::fprintf(stderr, "skyrake: the trace %s could not be written whole (%s)%s%s%s\n",
+                 name.c_str(), output_error_text(tracer.file).c_str(),
+                 tracer.file.straight ? "" : "; ", tracer.file.straight ? "" : name.c_str(),
+                 tracer.file.straight ? "" : " is as it was");
+    return false;
+}

@@ -1,0 +1,14 @@
+// trace_writer.h -- the game's trace on any back end: the header when the loop starts, a line a tick
+#pragma once
+
+// --- public routines --------------------------------------------------------------------------
+// From now on writes the trace of the game into a new file at path, whole or not at all: the
+// lines go to a temporary file beside it (the header at the loop's first look at the queue,
+// each tick's line at the look that follows its present, after its flip and its sync), which
+// tracer_finish puts in place. False, with one line on standard error, when no file can be
+// made there or there is no room for the tracer's hooks.
+bool tracer_start(const char* path);
+// Ends the trace: its file goes in place when every line was written, else it is removed and
+// named on standard error. True when the trace is whole at its path (or none was started).
+// Runs by itself at the end of the process too (after a fatal error of the game).
+bool tracer_finish();

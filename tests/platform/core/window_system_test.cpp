@@ -1,0 +1,337 @@
+// window_system_test.cpp -- the window system's messages, the key table and the bounded formatter
+#include "tests/common/platform_support.h"
+
+#include "platform/core/core.h"
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// What the procedure saw, one word a message, and where it was when it saw it.
+std::string seen;
+bool quit_on_destroy = true;
+
+LRESULT record_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_CREATE: seen += "create "; return 0;
+    case WM_SETFOCUS: seen += "focus "; return 0;
+    case WM_SIZE:
+        seen += "size" + std::to_string(wparam) + ":" + std::to_string(LOWORD(lparam)) + "x" +
+                std::to_string(HIWORD(lparam)) + " ";
+        return 0;
+    case WM_PAINT: seen += "paint "; break;
+    case WM_CLOSE: seen += "close "; break;
+    case WM_DESTROY:
+        seen += "destroy ";
+        if (quit_on_destroy)
+            PostQuitMessage(0);
+        return 0;
+    case WM_KEYDOWN: seen += "key" + std::to_string(wparam) + " "; break;
+    case WM_CHAR: seen += std::string("char") + static_cast<char>(wparam) + " "; break;
+    default: seen += "msg" + std::to_string(message) + " "; break;
+    }
+    return DefWindowProc(hwnd, message, wparam, lparam);
+}
+
+class Windows : public FreshPlatform {
+protected:
+    HWND window = 0;
+
+    void SetUp() override
+    {
+        FreshPlatform::SetUp();
+        seen.clear();
+        quit_on_destroy = true;
+    }
+    HWND open(int16_t show = SW_SHOWNORMAL)
+    {
+        WNDCLASS wc = {};
+        wc.style = CS_HREDRAW | CS_VREDRAW;
+        wc.lpfnWndProc = record_proc;
+        wc.hIcon = LoadIcon(0, IDI_APPLICATION);
+        wc.hCursor = LoadCursor(0, IDC_ARROW);
+        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        wc.lpszClassName = "SkyRake";
+        EXPECT_NE(RegisterClass(&wc), 0);
+        window = CreateWindow("SkyRake", "Skyrake!", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                              CW_USEDEFAULT, 400, 250, 0, 0, 1, nullptr);
+        EXPECT_NE(window, 0);
+        ShowWindow(window, show);
+        UpdateWindow(window);
+        return window;
+    }
+    // Takes and dispatches messages until none waits; the words of what came out.
+    std::string run_loop(int limit = 100)
+    {
+        std::string taken;
+        MSG m;
+        while (limit-- > 0 && PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_QUIT) {
+                taken += "QUIT" + std::to_string(m.wParam) + " ";
+                continue;
+            }
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+        return taken;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+TEST_F(Windows, CreateAndShowSendTheirMessagesBeforeTheyReturn)
+{
+    WNDCLASS wc = {};
+    wc.lpfnWndProc = record_proc;
+    wc.lpszClassName = "SkyRake";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    EXPECT_EQ(RegisterClass(&wc), 0);                 // once per process
+    HWND w = CreateWindow("SkyRake", "Skyrake!", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                          CW_USEDEFAULT, 400, 250, 0, 0, 1, nullptr);
+    ASSERT_NE(w, 0);
+    EXPECT_EQ(seen, "create ");
+    EXPECT_EQ(GetActiveWindow(), w);
+    ShowWindow(w, SW_SHOWNORMAL);
+    EXPECT_EQ(seen, "create focus size0:392x223 ");     // 400 x 250 outside, 392 x 223 inside
+    UpdateWindow(w);
+    EXPECT_EQ(seen, "create focus size0:392x223 paint ");
+    UpdateWindow(w);                                  // validated by the default procedure
+    EXPECT_EQ(seen, "create focus size0:392x223 paint ");
+    EXPECT_EQ(CreateWindow("NoSuchClass", "", 0, 0, 0, 10, 10, 0, 0, 1, nullptr), 0);
+}
+
+TEST_F(Windows, ShowingReportsTheClientSizeTheBackEndGives)
+{
+    headless_set_client_size(640, 400);
+    open();
+    EXPECT_EQ(seen, "create focus size0:640x400 paint ");
+    core_reset();
+    seen.clear();
+    open(SW_SHOWMINIMIZED);
+    EXPECT_EQ(seen, "create focus size1:0x0 paint ");
+}
+
+TEST_F(Windows, QueuedMessagesComeInOrderAndPaintOnlyWhenNothingElseWaits)
+{
+    open();
+    seen.clear();
+    // Posted during set-up: nothing runs until the loop takes them.
+    PostMessage(window, WM_KEYDOWN, 'A', 0);
+    core_post(WM_SIZE, SIZE_RESTORED, MAKELPARAM(500, 300));
+    InvalidateRect(window, nullptr, 0);
+    PostMessage(window, WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_EQ(seen, "");
+    EXPECT_EQ(core_queued_messages(), 3u);
+    run_loop();
+    // The key down's character is queued behind what already waited; paint comes last.
+    EXPECT_EQ(seen, "key65 size0:500x300 key37 chara paint ");
+    MSG m;
+    EXPECT_EQ(PeekMessage(&m, 0, 0, 0, PM_REMOVE), 0);
+}
+
+TEST_F(Windows, PaintStaysUntilTheWindowIsValidated)
+{
+    open();
+    InvalidateRect(window, nullptr, 0);
+    MSG m;
+    ASSERT_EQ(PeekMessage(&m, 0, 0, 0, PM_REMOVE), 1);
+    EXPECT_EQ(m.message, WM_PAINT);
+    ASSERT_EQ(PeekMessage(&m, 0, 0, 0, PM_REMOVE), 1);   // not dispatched: still owed
+    EXPECT_EQ(m.message, WM_PAINT);
+    DispatchMessage(&m);
+    EXPECT_EQ(PeekMessage(&m, 0, 0, 0, PM_REMOVE), 0);
+}
+
+TEST_F(Windows, CloseDestroysAndQuitIsTheVeryNextMessage)
+{
+    open();
+    seen.clear();
+    PostMessage(window, WM_CLOSE, 0, 0);
+    PostMessage(window, WM_KEYDOWN, 'B', 0);          // arrives after the close: never handled
+    InvalidateRect(window, nullptr, 0);
+    std::string taken = run_loop();
+    EXPECT_EQ(seen, "close destroy ");
+    EXPECT_EQ(taken, "QUIT0 ");
+    EXPECT_EQ(GetActiveWindow(), 0);
+    MSG m;
+    EXPECT_EQ(PeekMessage(&m, 0, 0, 0, PM_REMOVE), 0);  // no paint, no key for a window gone
+    EXPECT_EQ(PostMessage(window, WM_KEYDOWN, 'C', 0), 0);
+    core_post(WM_SIZE, 0, 0);
+    EXPECT_EQ(PeekMessage(&m, 0, 0, 0, PM_REMOVE), 0);
+}
+
+TEST_F(Windows, QuitJumpsTheQueueWithItsCode)
+{
+    open();
+    quit_on_destroy = false;
+    PostMessage(window, WM_KEYDOWN, 'A', 0);
+    PostQuitMessage(7);
+    MSG m;
+    ASSERT_EQ(PeekMessage(&m, 0, 0, 0, PM_REMOVE), 1);
+    EXPECT_EQ(m.message, WM_QUIT);
+    EXPECT_EQ(m.wParam, 7);
+    ASSERT_EQ(PeekMessage(&m, 0, 0, 0, PM_REMOVE), 1);  // once only; the queue goes on
+    EXPECT_EQ(m.message, WM_KEYDOWN);
+}
+
+TEST_F(Windows, EventsCollectedByTheBackEndArriveInTheSamePeek)
+{
+    open();
+    seen.clear();
+    int pumps = 0;
+    headless_on_pump(
+        [](void* context) {
+            int& n = *static_cast<int*>(context);
+            if (++n == 2)
+                core_post(WM_CLOSE, 0, 0);
+        },
+        &pumps);
+    MSG m;
+    EXPECT_EQ(PeekMessage(&m, 0, 0, 0, PM_REMOVE), 0);  // pump 1: nothing yet
+    ASSERT_EQ(PeekMessage(&m, 0, 0, 0, PM_REMOVE), 1);  // pump 2 posts the close
+    EXPECT_EQ(m.message, WM_CLOSE);
+    EXPECT_EQ(pumps, 2);
+}
+
+TEST_F(Windows, AFloodedQueueCountsWhatItDrops)
+{
+    open();
+    constexpr int posted = 5000;
+    int accepted = 0;
+    for (int i = 0; i < posted; ++i)
+        accepted += PostMessage(window, 0x0400, static_cast<WPARAM>(i), 0);
+    EXPECT_EQ(core_dropped_messages(), static_cast<uint32_t>(posted - accepted));
+    EXPECT_GE(accepted, 1000);
+    MSG m;
+    for (int i = 0; i < accepted; ++i) {
+        ASSERT_EQ(PeekMessage(&m, 0, 0, 0, PM_REMOVE), 1);
+        ASSERT_EQ(m.wParam, i);                     // the first ones, in order
+    }
+}
+
+TEST_F(Windows, HandlesAreNonzeroAndTheDeviceContextIsGivenBack)
+{
+    open();
+    HDC dc = GetDC(window);
+    EXPECT_NE(dc, 0);
+    EXPECT_EQ(ReleaseDC(window, dc), 1);
+    EXPECT_EQ(ReleaseDC(window, dc), 0);             // not twice
+    EXPECT_NE(GetStockObject(WHITE_BRUSH), 0);
+    EXPECT_NE(LoadIcon(0, IDI_APPLICATION), 0);
+    EXPECT_NE(LoadCursor(0, IDC_ARROW), 0);
+}
+
+TEST_F(Windows, MessageBoxWritesTheTextToStandardError)
+{
+    struct Case { const char* text; const char* out; } cases[] = {
+        {"SR.LEV not found.", "SkyRake: SR.LEV not found.\n"},
+        {"nsprites=1 n=2\n", "SkyRake: nsprites=1 n=2\n"},   // no second line break
+        {"", "SkyRake: \n"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        MessageBox(GetActiveWindow(), c.text, "SkyRake", MB_OK | MB_ICONSTOP);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.out);
+    }
+}
+
+TEST_F(Windows, PlatformExitEndsTheProcessWithItsStatus)
+{
+    EXPECT_EXIT(platform_exit(1), testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(platform_exit(0), testing::ExitedWithCode(0), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+TEST_F(Windows, KeyTestCountsEveryPhysicalKeyOfACode)
+{
+    struct Step { const char* what; int16_t scan; int32_t id; bool down; int16_t ctrl, any; } steps[] = {
+        {"left Ctrl down", 29, 101, true, 1, 1},
+        {"right Ctrl down too", 29, 102, true, 1, 1},
+        {"left Ctrl up, right still held", 29, 101, false, 1, 1},
+        {"a repeat of the right one", 29, 102, true, 1, 1},
+        {"right Ctrl up", 29, 102, false, 0, 0},
+        {"a key without a scan code", 0, 200, true, 0, 1},
+        {"it goes up", 0, 200, false, 0, 0},
+        {"an up never seen going down", 72, 300, false, 0, 0},
+    };
+    for (const Step& s : steps) {
+        core_key_event(s.scan, s.id, s.down);
+        EXPECT_EQ(kit_key_test(29), s.ctrl) << s.what;
+        EXPECT_EQ(kit_key_test(0), s.any) << s.what;
+    }
+    core_key_event(72, 1, true);
+    EXPECT_EQ(kit_key_test(72), 1);
+    EXPECT_EQ(kit_key_test(80), 0);
+}
+
+TEST_F(Windows, AnyKeyCountsTheRightAndMiddleButtonsButNotTheLeft)
+{
+    struct Case { const char* what; int16_t button; int16_t any; } cases[] = {
+        {"left", 1, 0}, {"right", 2, 1}, {"middle", 3, 1},
+    };
+    for (const Case& c : cases) {
+        core_mouse_button(c.button, true);
+        EXPECT_EQ(kit_key_test(0), c.any) << c.what;
+        EXPECT_EQ(kit_key_test(29), 0) << c.what;
+        core_mouse_button(c.button, false);
+        EXPECT_EQ(kit_key_test(0), 0) << c.what;
+    }
+}
+
+TEST_F(Windows, LosingTheFocusReleasesEverything)
+{
+    core_key_event(75, 1, true);
+    core_key_event(29, 2, true);
+    core_mouse_button(2, true);
+    core_release_all_keys();
+    EXPECT_EQ(kit_key_test(75), 0);
+    EXPECT_EQ(kit_key_test(29), 0);
+    EXPECT_EQ(kit_key_test(0), 0);
+    core_key_event(75, 1, false);                    // the late key up changes nothing
+    core_key_event(75, 1, true);
+    EXPECT_EQ(kit_key_test(75), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Formatting
+
+TEST(Wsprintf, FormatsAndNeverWritesPastTheBuffer)
+{
+    char buffer[80];
+    auto run = [&](size_t size, auto... args) {
+        std::memset(buffer, '#', sizeof buffer);
+        int16_t n = wsprintf(buffer, size, args...);
+        return std::pair<std::string, int16_t>(buffer, n);
+    };
+    auto check = [&](const char* what, std::pair<std::string, int16_t> got, const char* want,
+                     size_t size) {
+        EXPECT_EQ(got.first, want) << what;
+        EXPECT_EQ(got.second, static_cast<int16_t>(std::strlen(want))) << what;
+        EXPECT_EQ(buffer[size], '#') << what << ": wrote past the buffer";
+    };
+    check("plain", run(50, "Out of virtual buffer memory."), "Out of virtual buffer memory.", 50);
+    check("numbers", run(50, "%d %d %u %x %X", -12, int16_t{INT16_MIN}, 65535u, 0xbeefu, 0xbeefu),
+          "-12 -32768 65535 beef BEEF", 50);
+    check("32-bit", run(50, "%ld %ld", int32_t{INT32_MAX}, int32_t{INT32_MIN}),
+          "2147483647 -2147483648", 50);
+    check("text and characters", run(50, "%s=%c%%", "name", 'Q'), "name=Q%", 50);
+    check("widths", run(50, "[%5d][%-4d][%03d]", 42, 7, 5), "[   42][7   ][005]", 50);
+    check("cut at the size", run(5, "abcdefgh"), "abcd", 5);
+    check("room for the zero only", run(1, "abc"), "", 1);
+    check("cut inside a number", run(4, "x=%d", 12345), "x=1", 4);
+    // The longest fatal text, into the 50 bytes the original kept for it.
+    check("the sprite report", run(50, "nsprites=%d n=%d width=%d height=%d nbytes=%d\n", -32768,
+                                   -32768, -32768, -32768, -32768),
+          "nsprites=-32768 n=-32768 width=-32768 height=-327", 50);
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(wsprintf(buffer, 0, "abc"), 0);
+    EXPECT_EQ(buffer[0], '#');
+}
+
+} // namespace
