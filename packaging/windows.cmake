@@ -4,13 +4,18 @@
 #
 #   skyrake.exe, skyrake-run.exe   the game and the headless runner, each on its own
 #   SR.LEV SR.BMP SR.PCX SR1.PCX   the default data, beside the programs (both find it there)
-#   README.md, LICENSE             the project's (the licence when the project has one)
+#   README.txt                     the player's guide, plain text with Windows line ends, made
+#                                  from windows/README.txt.in
+#   LICENSE                        the project's (when the project has one)
 #   licenses/                      those of the libraries linked into the programs
 install(TARGETS skyrake skyrake-run RUNTIME DESTINATION .)
 install(FILES ${CMAKE_BINARY_DIR}/data/SR.LEV ${CMAKE_BINARY_DIR}/data/SR.BMP
               ${CMAKE_BINARY_DIR}/data/SR.PCX ${CMAKE_BINARY_DIR}/data/SR1.PCX
         DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+# Notepad and every other Windows reader take the guide as it is: CRLF, ASCII only.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/README.txt.in ${CMAKE_BINARY_DIR}/README.txt
+               @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
 foreach(licence LICENSE LICENSE.txt LICENSE.md COPYING)
     if(EXISTS ${PROJECT_SOURCE_DIR}/${licence})
         install(FILES ${PROJECT_SOURCE_DIR}/${licence} DESTINATION .)

@@ -263,9 +263,21 @@ mkdir -p "$work/unpacked" "$work/elsewhere"
 (cd "$work/unpacked" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
 folder=$(ls -d "$work/unpacked"/SkyRake-*-win64 2>/dev/null | head -n1)
 [ -n "$folder" ] || fail "the zip holds no SkyRake-*-win64 folder"
-for f in skyrake.exe skyrake-run.exe SR.LEV SR.BMP SR.PCX SR1.PCX README.md; do
+for f in skyrake.exe skyrake-run.exe SR.LEV SR.BMP SR.PCX SR1.PCX README.txt LICENSE; do
     [ -f "$folder/$f" ] || fail "the zip lacks $f"
 done
+# The player's guide is read in Notepad: every line ends in CR LF, every byte is plain ASCII, and
+# it is the guide, its version filled in.
+guide=$folder/README.txt
+LC_ALL=C grep -q -v $'\r$' "$guide" && fail "README.txt has a line that does not end in CR LF"
+LC_ALL=C grep -q $'[^\t\r -~]' "$guide" && fail "README.txt holds a byte that is not plain ASCII"
+[ "$(tail -c 2 "$guide" | od -An -tx1 | tr -d ' ')" = 0d0a ] ||
+    fail "README.txt does not end in CR LF"
+grep -q '@' "$guide" && fail "README.txt holds a placeholder that was not filled in"
+grep -q '^SkyRake [0-9][0-9.]* for Windows' "$guide" ||
+    fail "README.txt does not start as the guide"
+grep -q -F '%APPDATA%\SkyRake\window.conf' "$guide" ||
+    fail "README.txt does not say where the settings are kept"
 (cd "$work/elsewhere" && windows "$folder/skyrake-run.exe" --ticks 1 --seed 1 \
     --snap 1 "$work/zip-opening.png") >/dev/null 2>"$work/zip-runner.log" ||
     fail "the zip's skyrake-run.exe did not find the data beside it"
