@@ -11,8 +11,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "SkyRake is a small side-scrolling shooter. The ship flies right through a
 level that repeats without end while enemies of two kinds come in from the
 right, wander up and down and shoot back. There are no lives and no end.
-Leave the keys alone for a few seconds and an autopilot flies and fights;
-any key takes the ship back.
+Leave the keys alone for 1.25 s (later on, as little as 0.2 s) and an
+autopilot flies and fights; any key takes the ship back.
 
 A faithful port of a 16-bit Windows game, with game data drawn in code.
 The package also holds skyrake-run, which plays the game without a display
