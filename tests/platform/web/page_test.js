@@ -451,7 +451,9 @@ checkAll('the page is laid out for phones, tablets and desktops: the view in pro
          'whole on the screen, no sideways scroll, the controls on the screen', async () => {
     const seen = [];
     for (const l of LAYOUTS) {
-        const game = await openGame({width: l.width, height: l.height, isMobile: l.touch, hasTouch: l.touch});
+        // A first visit: no scaling kept from the checks before.
+        const game = await openGame({width: l.width, height: l.height, isMobile: l.touch, hasTouch: l.touch},
+                                    {beforeLoad: (p) => p.evaluateOnNewDocument(() => window.localStorage.clear())});
         const {page} = game;
         await waitForPresent(page, 30);
         const look = () => page.evaluate(() => {
@@ -528,10 +530,11 @@ checkAll('the gamepads are looked at only once one has connected', async () => {
         };
     })});
     const {page} = game;
-    await waitForPresent(page, 120);
+    // Past the intro: the game looks at its messages at every tick from there.
+    await waitForPresent(page, INTRO_LAST_PRESENT + 60);
     const before = await page.evaluate(() => window.skyrakePadLooks);
     if (before > 1)
-        fail(`the page asked for the pads ${before} times in 120 presents with none connected`);
+        fail(`the page asked for the pads ${before} times in ${INTRO_LAST_PRESENT + 60} presents with none connected`);
     await page.evaluate(() => { window.skyrakePlugPad(); window.dispatchEvent(new Event('gamepadconnected')); });
     const at = await presents(page);
     await waitForPresent(page, at + 30);
