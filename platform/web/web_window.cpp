@@ -71,6 +71,30 @@ EM_JS(void, web_canvas_size, (int* width, int* height), {
     HEAP32[height >> 2] = Math.round(box.height);
 });
 
+// The Gamepad API costs the browser a thread's work at every look, with or without a pad: the
+// pads are looked at only once the page has said that one connected (a pad shows itself to a
+// page at its first press after the page loaded). Until then, and again once no pad is left,
+// nothing is asked.
+EM_JS(void, web_watch_gamepads, (), {
+    if (typeof window === 'undefined' || Module['skyrakePadWatch'])
+        return;
+    Module['skyrakePadWatch'] = true;
+    // A pad the page already knows of (one look, once).
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    var known = false;
+    for (var i = 0; pads && i < pads.length; ++i)
+        known = known || !!(pads[i] && pads[i].connected);
+    Module['skyrakePadSeen'] = known;
+    window.addEventListener('gamepadconnected', function () { Module['skyrakePadSeen'] = true; });
+});
+
+EM_JS(int, web_gamepad_connected_since, (int clear), {
+    var seen = Module['skyrakePadSeen'] ? 1 : 0;
+    if (clear)
+        Module['skyrakePadSeen'] = false;
+    return seen;
+});
+
 EM_JS(int, web_page_has_focus, (), {
     return typeof document !== 'undefined' && document.hasFocus() && !document.hidden ? 1 : 0;
 });
@@ -187,16 +211,26 @@ void listen()
                                              on_fullscreen_change);
 }
 
+// True while pads are sampled: from a connect event until a look finds none connected.
+bool pads_watched = false;
+
 void sample_gamepads()
 {
+    if (!pads_watched) {
+        if (!web_gamepad_connected_since(1))
+            return;
+        pads_watched = true;
+    }
     if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS)
         return;
     int count = std::min(emscripten_get_num_gamepads(), WEB_MAX_PADS);
+    int connected = 0;
     for (int slot = 0; slot < WEB_MAX_PADS; ++slot) {
         EmscriptenGamepadEvent pad{};
         WebPadState state;
         if (slot < count && emscripten_get_gamepad_status(slot, &pad) == EMSCRIPTEN_RESULT_SUCCESS &&
             pad.connected) {
+            ++connected;
             state.connected = true;
             state.buttons = static_cast<int16_t>(std::clamp(pad.numButtons, 0, WEB_PAD_BUTTONS));
             state.axes = static_cast<int16_t>(std::clamp(pad.numAxes, 0, WEB_PAD_AXES));
@@ -209,6 +243,9 @@ void sample_gamepads()
         }
         web_gamepad_update(slot, state);
     }
+    // No pad left: back to waiting for one, unless one connected meanwhile.
+    if (connected == 0)
+        pads_watched = web_gamepad_connected_since(1) != 0;
 }
 
 void sleep_until(double deadline_ms)
@@ -237,6 +274,7 @@ bool backend_start(const BackendStart& start)
 {
     look = start.look;
     web_set_key_bindings(start.keys);
+    web_watch_gamepads();
     return true;
 }
 
@@ -262,6 +300,7 @@ bool backend_create_window(const char*, int16_t, int16_t)
         return false;
     window_open = true;
     web_events_reset();
+    pads_watched = false;
     listen();
     return true;
 }

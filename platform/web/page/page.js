@@ -12,6 +12,7 @@
     var RECORDING = '/skyrake.rec';    // the game records itself here as it plays
     var MODES = ['stretch', 'aspect', 'integer'];
     var VIEW_WIDTH = 320, VIEW_HEIGHT = 200;
+    var INTRO_LAST_PRESENT = 214;     // presents 3 to 214 are the intro's
 
     var stage = document.getElementById('stage');
     var canvas = document.getElementById('view');
@@ -22,7 +23,10 @@
     // ------------------------------------------------------------------------------------
     // Scaling: the canvas is 320 x 200; the page sizes it as the desktop's window does.
 
-    var scale = 'stretch';
+    // A touch screen starts in aspect: a phone held upright would stretch the view far out of
+    // its shape. A mode the player chose is kept.
+    var touchScreen = !!(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+    var scale = touchScreen ? 'aspect' : 'stretch';
     try {
         var kept = window.localStorage.getItem('skyrake.scale');
         if (MODES.indexOf(kept) >= 0)
@@ -39,10 +43,21 @@
         return [Math.max(width, 1), Math.max(height, 1)];
     }
 
-    // Where the view goes in an area of w x h device pixels, in each mode.
+    // The widest and the narrowest shape the view is ever shown in: 17:10 and 5:4.
+    var WIDEST = [17, 10], NARROWEST = [5, 4];
+
+    // Where the view goes in an area of w x h device pixels, in each mode. Stretch fills the
+    // area, but never past the shapes above: a page can be far wider or taller than a window.
     function viewSize(mode, w, h) {
-        if (mode === 'stretch' || w <= 0 || h <= 0)
+        if (w <= 0 || h <= 0)
             return [w, h];
+        if (mode === 'stretch') {
+            if (w * WIDEST[1] > h * WIDEST[0])
+                return fitShape(w, h, WIDEST[0], WIDEST[1]);
+            if (w * NARROWEST[1] < h * NARROWEST[0])
+                return fitShape(w, h, NARROWEST[0], NARROWEST[1]);
+            return [w, h];
+        }
         if (mode === 'aspect')
             return fitShape(w, h, 4, 3);      // the view was made for a 4:3 screen
         var factor = Math.min(Math.floor(w / VIEW_WIDTH), Math.floor(h / VIEW_HEIGHT));
@@ -59,7 +74,10 @@
         canvas.style.width = (size[0] / ratio) + 'px';
         canvas.style.height = (size[1] / ratio) + 'px';
         canvas.style.left = (Math.floor((w - size[0]) / 2) / ratio) + 'px';
-        canvas.style.top = (Math.floor((h - size[1]) / 2) / ratio) + 'px';
+        // Upright, the view sits at the top of the stage and the touch controls below it.
+        var top = stage.getAttribute('data-upright') === 'yes' && !document.fullscreenElement
+            ? 0 : Math.floor((h - size[1]) / 2);
+        canvas.style.top = (top / ratio) + 'px';
     }
 
     function setScale(mode) {
@@ -74,12 +92,24 @@
         setScale(MODES[(MODES.indexOf(scale) + 1) % MODES.length]);
     }
 
+    // Upright (a phone or a tablet held so): the page's own rule in page.css says so too.
+    var upright = window.matchMedia ? window.matchMedia('(orientation: portrait) and (max-width: 900px)') : null;
+    function setUpright() {
+        stage.setAttribute('data-upright', upright && upright.matches ? 'yes' : 'no');
+        layout();
+    }
+    if (upright && upright.addEventListener)
+        upright.addEventListener('change', setUpright);
+    setUpright();
+
     new ResizeObserver(layout).observe(stage);
     window.addEventListener('resize', layout);
     setScale(scale);
 
     // ------------------------------------------------------------------------------------
-    // The focus prompt: until the page has the keyboard and a first key or touch came.
+    // The focus prompt: until the page has the keyboard and a first key or touch came. It
+    // lies in the bar, beside the view, so that it hides nothing of the opening picture and
+    // the intro.
 
     var played = false, over = false;     // over: the game ended, or showed its message
     function showPrompt(show) {
@@ -153,12 +183,18 @@
             saveRecording();
         else if (Module.calledRun) {
             wantRecording = true;
-            Module._web_close();              // the game ends as at a window's close
+            // The game ends as at a window's close; during its intro, only once the intro is
+            // over (as designed), so the page says at once what will happen.
+            statusLine.textContent = presentsSeen <= INTRO_LAST_PRESENT
+                ? 'The game ends when its intro is over; the recording is saved then.'
+                : 'Ending the game; the recording is saved next.';
+            Module._web_close();
         }
     });
     button('again', function () { window.location.reload(); });
 
     var ended = false, wantRecording = false;
+    var presentsSeen = 0;
 
     function recordingText() {
         try {
@@ -200,7 +236,7 @@
     function touches(e) {
         e.preventDefault();                   // no scrolling, zooming or mouse events
         if (touchPanel.hidden)
-            touchPanel.hidden = false;        // a touch screen: show the controls from now on
+            showTouch();                      // a touch screen: show the controls from now on
         started();
         var now = [];
         for (var i = 0; i < CONTROLS; ++i)
@@ -224,8 +260,13 @@
     ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function (type) {
         stage.addEventListener(type, touches, {passive: false});
     });
-    if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches)
+    function showTouch() {
         touchPanel.hidden = false;
+        document.body.classList.add('touch');
+        layout();
+    }
+    if (touchScreen)
+        showTouch();
 
     // ------------------------------------------------------------------------------------
     // The game's messages and its end
@@ -275,6 +316,13 @@
             });
         }],
         onmessage: showMessage,
+        onpresent: (function (watched) {
+            return function (number) {
+                presentsSeen = number;
+                if (watched)
+                    watched.apply(this, arguments);
+            };
+        })(window.Module && window.Module.onpresent),
         onExit: gameEnded,
         onAbort: function (what) {
             showMessage('The game stopped: ' + what, 'SkyRake');
