@@ -37,6 +37,11 @@ if command -v taskset >/dev/null && taskset -c 0 true 2>/dev/null; then pin=(tas
 step "skyrake-bench (each figure beside its floor)"
 "${pin[@]}" "$build/skyrake-bench" --table="$table" >&2
 
+step "the viewer: seeks anywhere in an hour's game (216,000 ticks), one core"
+"$build/skyrake-run" --ticks 216000 --seed 1 --record "$work/hour.rec" --data "$build/data" >&2
+"${pin[@]}" "$build/skyrake-bench-seek" --data "$build/data" --recording "$work/hour.rec" \
+    --table="$table" >&2
+
 measure() { "$build/skyrake-bench-measure" "$@"; }
 field() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" <<<"$2"; }
 

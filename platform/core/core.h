@@ -6,7 +6,9 @@
 
 #include "platform/backend.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Forget the windows, classes and queue (window_system.cpp), the surfaces and palettes (kit.cpp), the
 // keys held (key_state.cpp), the hooks and the virtual clock (hooks.cpp, in hooks.h): each part of
@@ -30,3 +32,20 @@ uint32_t core_dropped_messages();
 
 // How many messages wait in the queue now.
 uint32_t core_queued_messages();
+
+// The parts of core_save_state and core_restore_state (hooks.h): each appends its own bytes and
+// takes them back in the same order; a take past the end, or a state that does not fit, sets
+// ok to false.
+struct StateReader {
+    const uint8_t* at;
+    const uint8_t* end;
+    bool ok = true;
+    void take(void* to, size_t count);
+};
+void state_put(std::vector<uint8_t>& out, const void* from, size_t count);
+void kit_save_state(std::vector<uint8_t>& out);
+void kit_restore_state(StateReader& in);
+void keys_save_state(std::vector<uint8_t>& out);
+void keys_restore_state(StateReader& in);
+void windows_save_state(std::vector<uint8_t>& out);
+void windows_restore_state(StateReader& in);

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -29,6 +30,7 @@ uint32_t presents = 0;
 
 VirtualClock virtual_clock;
 bool virtual_in_use = false;
+bool quiet = false;
 
 uint64_t units_per_tick(const VirtualClock& clock)
 {
@@ -108,7 +110,8 @@ void core_presented(const PresentFrame& frame)
 {
     ++presents;
     virtual_clock_present(virtual_clock);
-    backend_present(frame);
+    if (!quiet)
+        backend_present(frame);
     PresentSlot now[MAX_HOOKS];
     const int count = present_hook_count;
     for (int i = 0; i < count; ++i)
@@ -176,4 +179,63 @@ void hooks_reset()
     presents = 0;
     virtual_clock = VirtualClock{};
     virtual_in_use = false;
+    quiet = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The core's state
+
+void StateReader::take(void* to, size_t count)
+{
+    if (!ok || static_cast<size_t>(end - at) < count) {
+        ok = false;
+        return;
+    }
+    std::memcpy(to, at, count);
+    at += count;
+}
+
+void state_put(std::vector<uint8_t>& out, const void* from, size_t count)
+{
+    const auto* bytes = static_cast<const uint8_t*>(from);
+    out.insert(out.end(), bytes, bytes + count);
+}
+
+void core_save_state(CoreState& state)
+{
+    state.bytes.clear();
+    state_put(state.bytes, &presents, sizeof presents);
+    state_put(state.bytes, &virtual_clock, sizeof virtual_clock);
+    state_put(state.bytes, &virtual_in_use, sizeof virtual_in_use);
+    kit_save_state(state.bytes);
+    keys_save_state(state.bytes);
+    windows_save_state(state.bytes);
+}
+
+bool core_restore_state(const CoreState& state)
+{
+    // Checked whole first, on copies: a state that does not fit changes nothing.
+    StateReader check{state.bytes.data(), state.bytes.data() + state.bytes.size()};
+    uint32_t p = 0;
+    VirtualClock c;
+    bool in_use = false;
+    check.take(&p, sizeof p);
+    check.take(&c, sizeof c);
+    check.take(&in_use, sizeof in_use);
+    if (!check.ok)
+        return false;
+    kit_restore_state(check);
+    if (!check.ok)
+        return false;
+    presents = p;
+    virtual_clock = c;
+    virtual_in_use = in_use;
+    keys_restore_state(check);
+    windows_restore_state(check);
+    return check.ok && check.at == check.end;
+}
+
+void core_quiet_presents(bool on)
+{
+    quiet = on;
 }

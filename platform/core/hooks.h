@@ -8,7 +8,9 @@
 
 #include "platform/backend.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // --- hooks ------------------------------------------------------------------------------------
 // Called at the start of every PeekMessage, once the back end has collected its events and
@@ -63,3 +65,21 @@ void core_script_key(int16_t scan_code, int32_t key_id, bool down);
 
 // Forgets the hooks, the present count and the virtual clock (part of core_reset).
 void hooks_reset();
+
+// --- the core's state, to go back to ----------------------------------------------------------
+// A recorded game's viewer keeps the state of the game at some ticks and goes back to one to
+// seek. The core's part is what the game sees of the platform between two ticks: the surfaces'
+// pixels and clips, the palettes, the drawing position and colour, the keys held, the window's
+// queue and the virtual clock with the count of presents. The hooks are not part of it.
+struct CoreState {
+    std::vector<uint8_t> bytes;
+};
+void core_save_state(CoreState& state);
+// False, with nothing changed, when the state does not fit what the core holds now (another
+// set of surfaces, say): a state goes back only into the game it was taken from.
+bool core_restore_state(const CoreState& state);
+
+// While on, presents are counted, move the virtual clock and reach the present hooks, but the
+// back end is not handed the frame: the viewer replays ticks this way to reach a seek's target,
+// and shows only the target's frame.
+void core_quiet_presents(bool on);

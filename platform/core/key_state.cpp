@@ -113,3 +113,30 @@ void keys_reset()
     scripted = false;
     release_all();
 }
+
+// ---------------------------------------------------------------------------------------------
+// The keys' state (hooks.h, core_save_state)
+
+void keys_save_state(std::vector<uint8_t>& out)
+{
+    state_put(out, &held_count, sizeof held_count);
+    state_put(out, held, sizeof(HeldKey) * size_t(held_count));
+    state_put(out, &right_button, sizeof right_button);
+    state_put(out, &middle_button, sizeof middle_button);
+    state_put(out, &scripted, sizeof scripted);
+}
+
+void keys_restore_state(StateReader& in)
+{
+    int count = 0;
+    in.take(&count, sizeof count);
+    if (!in.ok || count < 0 || count > MAX_HELD) {
+        in.ok = false;
+        return;
+    }
+    held_count = count;
+    in.take(held, sizeof(HeldKey) * size_t(count));
+    in.take(&right_button, sizeof right_button);
+    in.take(&middle_button, sizeof middle_button);
+    in.take(&scripted, sizeof scripted);
+}

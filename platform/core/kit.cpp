@@ -562,3 +562,83 @@ void kit_reset()
     selected_once = false;
     kit_dc = 0;
 }
+
+// ---------------------------------------------------------------------------------------------
+// The kit's state (hooks.h, core_save_state)
+
+void kit_save_state(std::vector<uint8_t>& out)
+{
+    for (const Surface& sf : surfaces) {
+        const bool used = sf.pixels != nullptr;
+        state_put(out, &used, sizeof used);
+        state_put(out, &sf.width, sizeof sf.width);
+        state_put(out, &sf.height, sizeof sf.height);
+        state_put(out, &sf.colours, sizeof sf.colours);
+        const int16_t clip[4] = {sf.clip_minx, sf.clip_maxx, sf.clip_miny, sf.clip_maxy};
+        state_put(out, clip, sizeof clip);
+        if (used)
+            state_put(out, sf.pixels.get(), size_t(sf.width) * size_t(sf.height));
+    }
+    for (const Palette& pl : palettes) {
+        state_put(out, &pl.used, sizeof pl.used);
+        state_put(out, pl.entries, sizeof pl.entries);
+    }
+    state_put(out, &current, sizeof current);
+    state_put(out, &pos_x, sizeof pos_x);
+    state_put(out, &pos_y, sizeof pos_y);
+    state_put(out, &colour, sizeof colour);
+    state_put(out, &realized, sizeof realized);
+}
+
+void kit_restore_state(StateReader& in)
+{
+    // First only checked: the same surfaces, of the same sizes, as now.
+    StateReader check = in;
+    for (const Surface& sf : surfaces) {
+        bool used = false;
+        int16_t w = 0, h = 0;
+        HPALETTE c = 0;
+        int16_t clip[4];
+        check.take(&used, sizeof used);
+        check.take(&w, sizeof w);
+        check.take(&h, sizeof h);
+        check.take(&c, sizeof c);
+        check.take(clip, sizeof clip);
+        if (!check.ok || used != (sf.pixels != nullptr) || (used && (w != sf.width || h != sf.height))) {
+            in.ok = false;
+            return;
+        }
+        if (used) {
+            const size_t count = size_t(w) * size_t(h);
+            if (static_cast<size_t>(check.end - check.at) < count) {
+                in.ok = false;
+                return;
+            }
+            check.at += count;
+        }
+    }
+    for (Surface& sf : surfaces) {
+        bool used = false;
+        int16_t clip[4];
+        in.take(&used, sizeof used);
+        in.take(&sf.width, sizeof sf.width);
+        in.take(&sf.height, sizeof sf.height);
+        in.take(&sf.colours, sizeof sf.colours);
+        in.take(clip, sizeof clip);
+        sf.clip_minx = clip[0];
+        sf.clip_maxx = clip[1];
+        sf.clip_miny = clip[2];
+        sf.clip_maxy = clip[3];
+        if (used)
+            in.take(sf.pixels.get(), size_t(sf.width) * size_t(sf.height));
+    }
+    for (Palette& pl : palettes) {
+        in.take(&pl.used, sizeof pl.used);
+        in.take(pl.entries, sizeof pl.entries);
+    }
+    in.take(&current, sizeof current);
+    in.take(&pos_x, sizeof pos_x);
+    in.take(&pos_y, sizeof pos_y);
+    in.take(&colour, sizeof colour);
+    in.take(&realized, sizeof realized);
+}

@@ -510,6 +510,35 @@ void platform_exit(int status)
     std::exit(status);
 }
 
+void windows_save_state(std::vector<uint8_t>& out)
+{
+    state_put(out, &window.invalid, sizeof window.invalid);
+    state_put(out, &queue_length, sizeof queue_length);
+    for (uint32_t i = 0; i < queue_length; ++i)
+        state_put(out, &queue[(queue_head + i) % QUEUE_SIZE], sizeof(MSG));
+    state_put(out, &quit_posted, sizeof quit_posted);
+    state_put(out, &quit_code, sizeof quit_code);
+}
+
+void windows_restore_state(StateReader& in)
+{
+    bool invalid = false;
+    uint32_t length = 0;
+    in.take(&invalid, sizeof invalid);
+    in.take(&length, sizeof length);
+    if (!in.ok || length > QUEUE_SIZE) {
+        in.ok = false;
+        return;
+    }
+    window.invalid = invalid;
+    queue_head = 0;
+    queue_length = length;
+    for (uint32_t i = 0; i < length; ++i)
+        in.take(&queue[i], sizeof(MSG));
+    in.take(&quit_posted, sizeof quit_posted);
+    in.take(&quit_code, sizeof quit_code);
+}
+
 void windows_reset()
 {
     class_count = 0;

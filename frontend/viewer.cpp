@@ -1,0 +1,297 @@
+// viewer.cpp -- a recorded game that can be sought: kept states, packed, and the ticks between
+#include "frontend/viewer.h"
+
+#include "files/shown.h"
+#include "frontend/game_state.h"
+#include "frontend/key_script.h"
+#include "frontend/session.h"
+#include "frontend/ticks.h"
+#include "game/app/tick.h"
+#include "platform/backend.h"
+#include "platform/core/hooks.h"
+#include "platform/platform.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int VIEW_W = 320, VIEW_H = 200;
+
+// One kept state, packed with zlib: the game's state, the keys the viewer held and the picture
+// that tick showed (a state restored without a tick after it shows that picture).
+struct Keyframe {
+    int64_t tick = -1;
+    std::vector<uint8_t> packed;
+    size_t game_bytes = 0, core_bytes = 0;
+};
+
+struct Viewer {
+    Recording recording;
+    std::string path;
+    TickCounter counter;
+    uint8_t keys = 0;
+    bool open = false, closing = false, seeking = false;
+    bool want_picture = true;              // the present of the tick being played is kept
+    ViewerDriver driver = nullptr;
+    void* context = nullptr;
+    std::vector<Keyframe> keyframes;       // by tick / VIEWER_KEYFRAME_TICKS; tick -1: not yet
+    std::vector<uint8_t> picture = std::vector<uint8_t>(VIEW_W * VIEW_H, 0);
+    PALETTEENTRY colours[256] = {};
+    PresentFrame last{};
+};
+
+Viewer viewer;
+
+void hold_keys(uint8_t keys)
+{
+    change_keys(viewer.keys, keys, core_script_key);
+    viewer.keys = keys;
+}
+
+void keep_picture(const PresentFrame& frame)
+{
+    if (frame.indices == nullptr || frame.width != VIEW_W || frame.height != VIEW_H)
+        return;
+    for (int y = 0; y < VIEW_H; ++y)
+        std::memcpy(&viewer.picture[size_t(y) * VIEW_W], frame.indices + ptrdiff_t(y) * frame.stride,
+                    VIEW_W);
+    std::memcpy(viewer.colours, frame.colours, sizeof viewer.colours);
+    viewer.last = frame;
+}
+
+void viewer_present(const PresentFrame& frame, uint32_t, void*)
+{
+    if (viewer.want_picture)
+        keep_picture(frame);
+}
+
+bool pack(const std::vector<uint8_t>& raw, std::vector<uint8_t>& packed)
+{
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    packed.resize(size);
+    if (compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 1) != Z_OK)
+        return false;
+    packed.resize(size);
+    packed.shrink_to_fit();
+    return true;
+}
+
+bool unpack(const std::vector<uint8_t>& packed, size_t size, std::vector<uint8_t>& raw)
+{
+    raw.resize(size);
+    uLongf got = static_cast<uLongf>(size);
+    return uncompress(raw.data(), &got, packed.data(), static_cast<uLong>(packed.size())) == Z_OK &&
+           got == size;
+}
+
+void keep_state()
+{
+    const int64_t t = viewer.counter.ticks;
+    if (t % VIEWER_KEYFRAME_TICKS != 0)
+        return;
+    const size_t slot = size_t(t / VIEWER_KEYFRAME_TICKS);
+    if (slot < viewer.keyframes.size() && viewer.keyframes[slot].tick == t)
+        return;
+    GameState state;
+    save_game_state(state);
+    std::vector<uint8_t> raw;
+    raw.reserve(game_state_size(state) + 1 + viewer.picture.size() + sizeof viewer.colours);
+    raw.insert(raw.end(), state.game.begin(), state.game.end());
+    raw.insert(raw.end(), state.core.bytes.begin(), state.core.bytes.end());
+    raw.push_back(viewer.keys);
+    raw.insert(raw.end(), viewer.picture.begin(), viewer.picture.end());
+    const auto* colours = reinterpret_cast<const uint8_t*>(viewer.colours);
+    raw.insert(raw.end(), colours, colours + sizeof viewer.colours);
+    Keyframe kept;
+    kept.tick = t;
+    kept.game_bytes = state.game.size();
+    kept.core_bytes = state.core.bytes.size();
+    if (!pack(raw, kept.packed))
+        return;                            // not kept: a seek plays from an earlier one
+    if (viewer.keyframes.size() <= slot)
+        viewer.keyframes.resize(slot + 1);
+    viewer.keyframes[slot] = std::move(kept);
+}
+
+bool go_back_to(const Keyframe& kept)
+{
+    std::vector<uint8_t> raw;
+    const size_t total = kept.game_bytes + kept.core_bytes + 1 + viewer.picture.size() +
+                         sizeof viewer.colours;
+    if (!unpack(kept.packed, total, raw))
+        return false;
+    GameState state;
+    state.game.assign(raw.begin(), raw.begin() + ptrdiff_t(kept.game_bytes));
+    state.core.bytes.assign(raw.begin() + ptrdiff_t(kept.game_bytes),
+                            raw.begin() + ptrdiff_t(kept.game_bytes + kept.core_bytes));
+    if (!restore_game_state(state))
+        return false;
+    size_t at = kept.game_bytes + kept.core_bytes;
+    // The keys held came back with the core: only the viewer's own note of them is set here.
+    viewer.keys = raw[at++];
+    std::memcpy(viewer.picture.data(), &raw[at], viewer.picture.size());
+    at += viewer.picture.size();
+    std::memcpy(viewer.colours, &raw[at], sizeof viewer.colours);
+    viewer.counter.ticks = kept.tick;
+    viewer.counter.presents_at_last_look = core_present_count();
+    return true;
+}
+
+// One tick as the game's loop runs it: the recorded keys of the tick, then the tick.
+void play_tick(bool keep)
+{
+    // Its picture is kept when it is shown or kept with a state.
+    viewer.want_picture = keep || (viewer.counter.ticks + 1) % VIEWER_KEYFRAME_TICKS == 0;
+    hold_keys(keys_at(viewer.recording.keys, viewer.counter.ticks + 1));
+    game_tick();
+    ++viewer.counter.ticks;
+    viewer.counter.presents_at_last_look = core_present_count();
+    viewer.want_picture = true;
+}
+
+void show_picture()
+{
+    PresentFrame frame = viewer.last;
+    frame.indices = viewer.picture.data();
+    frame.stride = VIEW_W;
+    frame.width = VIEW_W;
+    frame.height = VIEW_H;
+    frame.colours = viewer.colours;
+    backend_present(frame);
+}
+
+void viewer_look(void*)
+{
+    Viewer& v = viewer;
+    const TickEvent event = tick_counter_look(v.counter, core_present_count());
+    if (!v.counter.loop_started || v.closing || v.seeking)
+        return;
+    if (event == TickEvent::loop_started || event == TickEvent::tick_ended) {
+        keep_state();
+        if (v.driver != nullptr)
+            v.driver(v.context);
+    }
+    if (v.closing)
+        return;
+    if (v.counter.ticks >= v.recording.ticks) {
+        // The end: the picture holds until the driver closes; without one, the game ends.
+        if (v.driver == nullptr)
+            viewer_close();
+        return;
+    }
+    hold_keys(keys_at(v.recording.keys, v.counter.ticks + 1));
+}
+
+} // namespace
+
+bool viewer_open(const char* path)
+{
+    Recording recording;
+    std::string error;
+    if (!read_recording(path, recording, error)) {
+        std::fprintf(stderr, "skyrake: %s\n", error.c_str());
+        return false;
+    }
+    warn_of_an_unfinished_recording(path, recording);
+    if (!core_add_pump_hook(viewer_look, nullptr) ||
+        !core_add_present_hook(viewer_present, nullptr)) {
+        core_remove_pump_hook(viewer_look, nullptr);
+        std::fprintf(stderr, "skyrake: no room for another watcher of the game\n");
+        return false;
+    }
+    viewer = Viewer{};
+    viewer.recording = std::move(recording);
+    viewer.path = path;
+    viewer.open = true;
+    core_use_virtual_clock(static_cast<uint32_t>(viewer.recording.seed), viewer.recording.fps);
+    core_script_keys(true);
+    return true;
+}
+
+const Recording& viewer_recording()
+{
+    return viewer.recording;
+}
+
+int64_t viewer_tick()
+{
+    return viewer.counter.ticks;
+}
+
+void viewer_set_driver(ViewerDriver driver, void* context)
+{
+    viewer.driver = driver;
+    viewer.context = context;
+}
+
+bool viewer_seek(int64_t tick)
+{
+    Viewer& v = viewer;
+    if (!v.open || tick < 0 || tick > v.recording.ticks)
+        return false;
+    if (tick == v.counter.ticks)
+        return true;
+    // The nearest kept state at or before the target; ahead of the current tick the game
+    // itself is nearer when no kept state lies between.
+    const Keyframe* from = nullptr;
+    for (size_t slot = std::min(v.keyframes.size(), size_t(tick / VIEWER_KEYFRAME_TICKS) + 1); slot-- > 0;)
+        if (v.keyframes[slot].tick >= 0 && v.keyframes[slot].tick <= tick) {
+            from = &v.keyframes[slot];
+            break;
+        }
+    const bool forward = tick > v.counter.ticks && (from == nullptr || from->tick <= v.counter.ticks);
+    if (!forward) {
+        if (from == nullptr || !go_back_to(*from))
+            return false;
+    }
+    v.seeking = true;
+    core_quiet_presents(true);
+    while (v.counter.ticks < tick) {
+        // The target's own tick is shown, and its picture kept.
+        const bool target = v.counter.ticks + 1 == tick;
+        if (target)
+            core_quiet_presents(false);
+        play_tick(target);
+        keep_state();
+    }
+    core_quiet_presents(false);
+    v.seeking = false;
+    if (v.counter.ticks == (from != nullptr && !forward ? from->tick : -1))
+        show_picture();
+    return true;
+}
+
+void viewer_close()
+{
+    if (viewer.closing)
+        return;
+    hold_keys(0);
+    viewer.closing = true;
+    PostMessage(GetActiveWindow(), WM_CLOSE, 0, 0);
+}
+
+const std::vector<uint8_t>& viewer_picture()
+{
+    return viewer.picture;
+}
+
+size_t viewer_keyframe_count()
+{
+    size_t n = 0;
+    for (const Keyframe& k : viewer.keyframes)
+        n += k.tick >= 0 ? 1 : 0;
+    return n;
+}
+
+size_t viewer_keyframe_bytes()
+{
+    size_t n = 0;
+    for (const Keyframe& k : viewer.keyframes)
+        n += k.packed.size();
+    return n;
+}
