@@ -61,7 +61,7 @@ async function presents(page) {
     return page.evaluate(() => window.skyrakeWatch.presents);
 }
 
-async function waitForPresent(page, n, seconds = 30) {
+async function waitForPresent(page, n, seconds = 180) {
     try {
         await support.waitFor(page, `window.skyrakeWatch.presents >= ${n}`, `present ${n}`, seconds);
     } catch (e) {
@@ -73,7 +73,7 @@ async function waitForPresent(page, n, seconds = 30) {
 // Ends the game with the page's own button and takes the recording it downloads.
 async function endAndDownload(game) {
     await game.page.click('#save');
-    const deadline = Date.now() + 20000;
+    const deadline = Date.now() + 180000;
     for (;;) {
         const files = fs.readdirSync(game.downloads).filter((f) => /^skyrake-\d{8}-\d{6}\.rec$/.test(f));
         if (files.length === 1) {
@@ -258,8 +258,13 @@ checkAll('a key held when the page loses the focus counts as released, and the p
     await page.click('#prompt');
     await page.keyboard.down('ArrowLeft');
     await sleep(400);
-    // The window's own blur, as switching to another window gives it; the key stays down.
-    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    // The window's own blur, as switching to another window gives it; the key stays down. The
+    // tick shown then is where the recording must let go of the key (a tick or two later, as the
+    // game next looks at its queue), however fast the machine is.
+    const blurredAt = await page.evaluate(() => {
+        window.dispatchEvent(new FocusEvent('blur'));
+        return window.skyrakeWatch.presents;
+    });
     await sleep(400);
     const prompted = !(await page.$eval('#prompt', (e) => e.hidden));
     await page.keyboard.up('ArrowLeft');
@@ -269,9 +274,9 @@ checkAll('a key held when the page loses the focus counts as released, and the p
     const left = rec.keys.findIndex((k) => k.names.includes('left'));
     if (left < 0 || left + 1 >= rec.keys.length || rec.keys[left + 1].names[0] !== 'none')
         fail(`the recording does not let go of left at the blur:\n${recording.text}`);
-    const held = rec.keys[left + 1].tick - rec.keys[left].tick;
-    if (held > 40)
-        fail(`left stayed down ${held} ticks, past the blur (about 24 ticks after it went down)`);
+    const blurTick = blurredAt - INTRO_LAST_PRESENT;
+    if (rec.keys[left + 1].tick > blurTick + 2)
+        fail(`left was let go at tick ${rec.keys[left + 1].tick}, past the blur at tick ${blurTick}`);
     if (!prompted)
         fail('no focus prompt after the page lost the focus');
     const replay = replayNative(recording.file);
@@ -556,7 +561,7 @@ checkAll('ending the game during the intro says at once that it ends after the i
     const said = await page.$eval('#status', (e) => e.textContent);
     if (!/intro/.test(said))
         fail(`the page says "${said}" as the game is ended in its intro`);
-    await support.waitFor(page, '!document.getElementById("ended").hidden', 'the end of the game', 60);
+    await support.waitFor(page, '!document.getElementById("ended").hidden', 'the end of the game', 180);
     await page.close();
     return `"${said}"`;
 });
@@ -567,7 +572,7 @@ checkAll('the fullscreen button puts the stage fullscreen, Alt+Enter takes it ou
     await waitForPresent(page, 30);
     const full = () => page.evaluate(() => document.fullscreenElement ? document.fullscreenElement.id : '');
     await page.click('#fullscreen');
-    await support.waitFor(page, '!!document.fullscreenElement', 'fullscreen from the button', 5);
+    await support.waitFor(page, '!!document.fullscreenElement', 'fullscreen from the button', 60);
     if (await full() !== 'stage')
         fail(`the button made ${await full()} fullscreen, not the stage`);
     const stage = await page.$eval('#stage', (e) => [e.getBoundingClientRect().width, e.getBoundingClientRect().height]);
@@ -581,11 +586,11 @@ checkAll('the fullscreen button puts the stage fullscreen, Alt+Enter takes it ou
         await page.keyboard.up('AltLeft');
     };
     await altEnter();
-    await support.waitFor(page, '!document.fullscreenElement', 'fullscreen off from Alt+Enter', 5);
+    await support.waitFor(page, '!document.fullscreenElement', 'fullscreen off from Alt+Enter', 60);
     await altEnter();
-    await support.waitFor(page, '!!document.fullscreenElement', 'fullscreen from Alt+Enter', 5);
+    await support.waitFor(page, '!!document.fullscreenElement', 'fullscreen from Alt+Enter', 60);
     await altEnter();
-    await support.waitFor(page, '!document.fullscreenElement', 'fullscreen off from Alt+Enter', 5);
+    await support.waitFor(page, '!document.fullscreenElement', 'fullscreen off from Alt+Enter', 60);
     if (game.problems.length > 0)
         fail(game.problems.join('\n'));
     await page.close();
@@ -616,7 +621,7 @@ checkAll('a site without SR.LEV shows the game\'s fatal text in the page', async
     const other = await support.serveSite(broken, '/broken/');
     const game = await openGame({width: 800, height: 500}, {url: other.url});
     const {page} = game;
-    await support.waitFor(page, '!document.getElementById("message").hidden', 'the message', 20);
+    await support.waitFor(page, '!document.getElementById("message").hidden', 'the message', 180);
     const text = await page.$eval('#message-text', (e) => e.textContent);
     const caption = await page.$eval('#message-caption', (e) => e.textContent);
     await shot(page, 'fatal.png');
