@@ -38,10 +38,6 @@ DataPlaces own_data_places()
     places.program_subdir = SKYRAKE_INSTALL_PROGRAMDIR;
     places.data_subdir = SKYRAKE_INSTALL_GAMEDATADIR;
 #endif
-#ifdef SKYRAKE_INSTALLED_DATA
-    places.installed.push_back(SKYRAKE_INSTALLED_DATA);
-    places.installed.push_back("/usr/share/games/skyrake");
-#endif
     return places;
 }
 
@@ -68,8 +64,6 @@ std::vector<std::string> data_candidates(const DataPlaces& places)
                 add_once(&folders, normal_folder(prefix / file_path(places.data_subdir)));
         }
     }
-    for (const std::string& installed : places.installed)
-        add_once(&folders, normal_folder(file_path(installed)));
     return folders;
 }
 

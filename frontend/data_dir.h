@@ -3,9 +3,10 @@
 // The game reads SR.LEV, SR.BMP, SR.PCX and SR1.PCX from the current folder, as it always did.
 // Started without --data from a folder that holds no SR.LEV, the programs look where their own
 // layouts put the data: beside the program and in the data/ folder beside it (the build tree,
-// the unpacked Windows zip), then the installed data folder (the prefix's that the program lies
-// under, the build's install prefix's, /usr/share/games/skyrake). Nothing of the build tree is
-// built into a program: it is found from where the program lies, like any other copy.
+// the unpacked Windows zip), then, for a program installed under a prefix (libexec/skyrake/ of
+// /usr, of /usr/local or of any other), that prefix's data folder (/usr/share/games/skyrake).
+// No folder is built into a program: each is found from where the program lies, so a copy
+// moved anywhere finds its own data and never the build machine's.
 #pragma once
 
 #include <string>
@@ -17,7 +18,6 @@ struct DataPlaces {
     std::string program_dir;             // the running program's folder; "" when unknown
     std::string program_subdir;          // where an install puts the programs, under its prefix
     std::string data_subdir;             // where an install puts the data, under its prefix
-    std::vector<std::string> installed;  // installed data folders named in full
 };
 
 struct DataSearch {
@@ -29,8 +29,8 @@ struct DataSearch {
 // The places this build's layouts give, for the running program.
 DataPlaces own_data_places();
 // The folders to look in after the current one, in order, each once: the program's folder, its
-// data/ folder, the data folder of the prefix it is installed under (when program_dir ends in
-// program_subdir), then the installed folders.
+// data/ folder, and the data folder of the prefix it is installed under (when program_dir ends
+// in program_subdir).
 std::vector<std::string> data_candidates(const DataPlaces& places);
 // Looks in here (the current folder), then in the candidates, for a regular file SR.LEV.
 DataSearch find_data(const std::string& here, const std::vector<std::string>& candidates);
