@@ -5,8 +5,9 @@
 #include "files/files.h"
 
 #ifdef _WIN32
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 #endif
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>

@@ -116,7 +116,7 @@ TEST_P(RunData, IsFoundWhereTheProgramsLayoutPutsIt)
         const std::string line = "skyrake-run: " + none + spelled(start) + ", " +
                                  spelled(program_dir) + ", " + spelled(program_dir + "/data");
         EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("(--data DIR names the data's folder)\n"), std::string::npos)
+        EXPECT_NE(r.err.find(" (--data DIR names the data's folder)"), std::string::npos)
             << r.err;
     }
 }
