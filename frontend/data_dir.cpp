@@ -5,6 +5,7 @@
 #include "files/shown.h"
 #include "platform/host.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,4 +89,13 @@ std::string data_not_found_line(const char* program, const DataSearch& search)
     for (size_t i = 0; i < search.looked_in.size(); ++i)
         line += (i > 0 ? ", " : "") + printable(search.looked_in[i]);
     return line + " (--data DIR names the data's folder)";
+}
+
+std::string data_dir_without_option(const char* program, const std::string& here)
+{
+    const DataSearch search = find_data(here, data_candidates(own_data_places()));
+    if (!search.found.empty())
+        return search.found;
+    std::fprintf(stderr, "%s\n", data_not_found_line(program, search).c_str());
+    return here;
 }

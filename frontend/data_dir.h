@@ -37,3 +37,7 @@ DataSearch find_data(const std::string& here, const std::vector<std::string>& ca
 // The line that says where SR.LEV was looked for, for standard error (no newline):
 // "<program>: SR.LEV is in none of these folders: A, B, C (--data DIR names the data's folder)".
 std::string data_not_found_line(const char* program, const DataSearch& search);
+// The folder a program started in here with no --data reads the data from: the first of here
+// and the running program's own places that holds SR.LEV; here, after that line on standard
+// error, when none does (the game then says "SR.LEV not found." as it always did).
+std::string data_dir_without_option(const char* program, const std::string& here);

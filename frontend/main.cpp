@@ -83,11 +83,9 @@ int main(int argc, char** argv_given)
     // Without --data the game reads its files where it was started, as designed; started
     // from a folder without them, it reads them where its own layout keeps them.
     if (options.data_dir.empty()) {
-        const DataSearch search = find_data(start, data_candidates(own_data_places()));
-        if (search.found.empty())
-            std::fprintf(stderr, "%s\n", data_not_found_line("skyrake", search).c_str());
-        else if (search.found != start)
-            options.data_dir = search.found;
+        const std::string found = data_dir_without_option("skyrake", start);
+        if (found != start)
+            options.data_dir = found;
     }
     const std::string conf = window_conf_path();
     const std::string record = options.record_path.empty()

@@ -97,10 +97,7 @@ int main(int argc, char** argv)
         std::error_code here_error;
         const std::filesystem::path here_path = std::filesystem::current_path(here_error);
         const std::string here = here_error ? std::string(".") : file_name(here_path);
-        const DataSearch search = find_data(here, data_candidates(own_data_places()));
-        if (search.found.empty())
-            std::fprintf(stderr, "%s\n", data_not_found_line("skyrake-run", search).c_str());
-        options.data_dir = search.found.empty() ? here : search.found;
+        options.data_dir = data_dir_without_option("skyrake-run", here);
     }
 
     // Nothing this run writes may be a file it reads, or another file it writes: checked by

@@ -238,7 +238,7 @@ grep -q '^width=' "$settings/window.conf" 2>/dev/null ||
 step="missing SR.LEV"
 mkdir -p "$work/empty"
 # Wine names the text of every message box it shows on its trace channel.
-(cd "$work/empty" && WINEDEBUG=trace+msgbox exec "$wine_run" "$prefix" "$game") \
+(cd "$work/empty" && WINEDEBUG=trace+msgbox exec "$wine_run" "$prefix" "$game" --data "$work/empty") \
     >"$work/box-out.log" 2>"$work/box.log" &
 game_pid=$!
 win=""
