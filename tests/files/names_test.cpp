@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ const NameCase name_cases[] = {
     {"in_a_folder_so_named", "Jos\u00e9 \u65e5\u672c \U0001F3AE", "game.rec"},
     {"all_of_them", "Jos\u00e9 \u65e5\u672c \U0001F3AE", "\u00e9-\u65e5-\U0001F680.txt"},
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.what; }
 
 class Names : public testing::TestWithParam<NameCase> {};
 
