@@ -97,7 +97,11 @@ TEST_P(RunData, IsFoundWhereTheProgramsLayoutPutsIt)
     fs::create_directories(utf8_path(start));
     const std::string runner =
         program_dir + "/" + utf8_name(utf8_path(runner_program()).filename());
-    fs::copy_file(utf8_path(runner_program()), utf8_path(runner));
+    // The program and whatever of it lies beside it under its name (the web build's .wasm).
+    const fs::path own = utf8_path(runner_program());
+    for (const auto& e : fs::directory_iterator(own.parent_path()))
+        if (e.is_regular_file() && e.path().stem() == own.stem())
+            fs::copy_file(e.path(), utf8_path(program_dir) / e.path().filename());
     copy_data(start, c.here);
     copy_data(program_dir, c.beside);
     copy_data(program_dir + "/data", c.in_data);
