@@ -198,6 +198,7 @@ fs::path inside(const fs::path& root, const std::string& dir)
 const std::string app_id = SKYRAKE_APP_ID;
 const std::string version = SKYRAKE_VERSION;
 constexpr bool has_game = SKYRAKE_HAS_GAME;
+constexpr bool built_with_sanitizers = SKYRAKE_SANITIZED;
 
 // --- the installed tree -----------------------------------------------------------------------
 class Installed : public testing::Test {
@@ -393,6 +394,7 @@ TEST_F(Installed, HoldsNoPathOfTheMachineThatBuiltIt)
 {
     // Neither the sources' folder nor the build's, in any installed file (the programs' debug
     // information included): the same sources build the same package anywhere.
+    if (built_with_sanitizers) SKYRAKE_SKIP(SkipReason::built_with_sanitizers);
     const std::string build_dir = fs::weakly_canonical(SKYRAKE_BUILD_DIR).string();
     const std::string source_dir = fs::weakly_canonical(SKYRAKE_SOURCE_DIR).string();
     int files = 0;
