@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,33 @@ namespace {
 // The system's calls
 
 #ifdef _WIN32
+// Names are UTF-8 everywhere in the programs; Windows takes them in UTF-16 through its wide
+// calls (the narrow ones would read them in the ANSI code page, which cannot hold most names).
+std::wstring wide(const char* name)
+{
+    const int chars = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, nullptr, 0);
+    if (chars <= 0)
+        return L"";
+    std::wstring text(static_cast<size_t>(chars), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, text.data(), chars);
+    text.resize(static_cast<size_t>(chars) - 1);
+    return text;
+}
+// A name that is not UTF-8 names no file: every call on it fails with EINVAL.
+bool named(const std::wstring& name, const char* utf8)
+{
+    if (!name.empty() || *utf8 == '\0')
+        return true;
+    errno = EINVAL;
+    return false;
+}
+
 using FileStat = struct _stat64;
-int stat_path(const char* path, FileStat* info) { return _stat64(path, info); }
+int stat_path(const char* path, FileStat* info)
+{
+    const std::wstring name = wide(path);
+    return named(name, path) ? _wstat64(name.c_str(), info) : -1;
+}
 int stat_handle(int fd, FileStat* info) { return _fstat64(fd, info); }
 bool regular(const FileStat& info) { return (info.st_mode & _S_IFMT) == _S_IFREG; }
 bool directory(const FileStat& info) { return (info.st_mode & _S_IFMT) == _S_IFDIR; }
@@ -51,9 +77,18 @@ int64_t write_some(int fd, const void* from, size_t size)
 bool seek_to(int fd, int64_t at) { return _lseeki64(fd, at, SEEK_SET) == at; }
 bool cut_to(int fd, int64_t size) { return _chsize_s(fd, size) == 0; }
 int close_handle(int fd) { return _close(fd); }
-int remove_path(const char* path) { return _unlink(path); }
+int remove_path(const char* path)
+{
+    const std::wstring name = wide(path);
+    return named(name, path) ? _wunlink(name.c_str()) : -1;
+}
 long process_id() { return _getpid(); }
 
+int open_wide(const char* path, int flags)
+{
+    const std::wstring name = wide(path);
+    return named(name, path) ? _wopen(name.c_str(), flags, _S_IREAD | _S_IWRITE) : -1;
+}
 int open_input(const char* path)
 {
     // Windows opens no FIFO by a file's name; a directory or a device is told by its stat.
@@ -62,14 +97,13 @@ int open_input(const char* path)
         errno = 0;
         return -2;
     }
-    return _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    return open_wide(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 int create_new(const char* path)
 {
-    return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                 _S_IREAD | _S_IWRITE);
+    return open_wide(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT);
 }
-int open_stream(const char* path) { return _open(path, _O_WRONLY | _O_BINARY | _O_NOINHERIT); }
+int open_stream(const char* path) { return open_wide(path, _O_WRONLY | _O_BINARY | _O_NOINHERIT); }
 int errno_of_last_error()
 {
     switch (GetLastError()) {
@@ -82,28 +116,34 @@ int errno_of_last_error()
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return ENOSPC;
+    case ERROR_INVALID_NAME:
+        return EINVAL;
     default:
         return EACCES;
     }
 }
+bool move_file(const char* from, const char* to, DWORD flags)
+{
+    const std::wstring wide_from = wide(from), wide_to = wide(to);
+    if (!named(wide_from, from) || !named(wide_to, to))
+        return false;
+    if (MoveFileExW(wide_from.c_str(), wide_to.c_str(), flags) != 0)
+        return true;
+    errno = errno_of_last_error();
+    return false;
+}
 bool rename_over(const char* from, const char* to)
 {
-    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0)
-        return true;
-    errno = errno_of_last_error();
-    return false;
+    return move_file(from, to, MOVEFILE_REPLACE_EXISTING);
 }
-bool rename_if_free(const char* from, const char* to)
-{
-    if (MoveFileExA(from, to, 0) != 0)
-        return true;
-    errno = errno_of_last_error();
-    return false;
-}
+bool rename_if_free(const char* from, const char* to) { return move_file(from, to, 0); }
 // A file's identity: its volume and its index there.
 bool identity(const char* path, uint64_t* device, uint64_t* inode)
 {
-    HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const std::wstring name = wide(path);
+    if (!named(name, path))
+        return false;
+    HANDLE h = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
@@ -480,7 +520,7 @@ bool output_place(OutputFile* out)
     if (!rename_over(out->temporary.c_str(), out->path.c_str()))
         return fail(out);
     out->temporary.clear();
-    out->handle = _open(out->path.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+    out->handle = open_wide(out->path.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
     return out->handle >= 0 || fail(out);
 #else
     if (!rename_over(out->temporary.c_str(), out->path.c_str()))
@@ -601,4 +641,30 @@ bool is_regular_file(const std::string& path)
 {
     FileStat info{};
     return stat_path(path.c_str(), &info) == 0 && regular(info);
+}
+
+std::filesystem::path file_path(const std::string& name)
+{
+#ifdef _WIN32
+    return std::filesystem::path(wide(name.c_str()));
+#else
+    return std::filesystem::path(name);
+#endif
+}
+
+std::string file_name(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    const std::wstring& name = path.native();
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, name.c_str(), -1, nullptr, 0, nullptr,
+                                          nullptr);
+    if (bytes <= 1)
+        return "";
+    std::string text(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, name.c_str(), -1, text.data(), bytes, nullptr, nullptr);
+    text.resize(static_cast<size_t>(bytes) - 1);
+    return text;
+#else
+    return path.native();
+#endif
 }

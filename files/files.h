@@ -6,10 +6,14 @@
 // they write goes through an OutputFile: the bytes go to a new temporary file beside the target,
 // every write and the close are checked, and only a file that is all there is renamed over the
 // target; anything less is removed, and the target stays as it was.
+//
+// Every name here is UTF-8, on every system: Windows gets it through its wide calls, whatever
+// its code page. Names for std::filesystem go through file_path and come back through file_name.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -96,3 +100,8 @@ std::string output_error_text(const OutputFile& out);
 bool same_file(const std::string& a, const std::string& b);
 // Whether path names a regular file (links followed).
 bool is_regular_file(const std::string& path);
+// The system's own form of a UTF-8 name, for std::filesystem, and a path's name in UTF-8 (the
+// narrow forms of std::filesystem are in Windows's code page, which cannot hold most names). A
+// name that is not UTF-8 is an empty path on Windows.
+std::filesystem::path file_path(const std::string& name);
+std::string file_name(const std::filesystem::path& path);

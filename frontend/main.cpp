@@ -3,9 +3,12 @@
 // The original ignored its command line and kept nothing between runs. Ours reads options
 // (frontend/options.h) that say where the data is, how the window looks and whether the game is
 // recorded or played back; none of them changes how the game plays. The game itself still
-// reads its four files from the current directory: --data only changes into DIR first.
+// reads its four files from the current directory: --data only changes into DIR first, and
+// without it a start from a folder without the data changes into the folder where the
+// program's own layout keeps it (frontend/data_dir.h).
 #include "files/files.h"
 #include "files/shown.h"
+#include "frontend/data_dir.h"
 #include "frontend/options.h"
 #include "frontend/outputs.h"
 #include "frontend/session.h"
@@ -31,31 +34,39 @@ constexpr int EXIT_OUTPUT_FAILED = 3;
 std::string current_dir()
 {
     std::error_code error;
-    std::string dir = std::filesystem::current_path(error).string();
-    return error || dir.empty() ? "." : dir;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    const std::string dir = error ? std::string() : file_name(here);
+    return dir.empty() ? "." : dir;
 }
 
 // A file named on the command line, relative to where the game was started, so that --data
 // does not move it.
 std::string from_start(const std::string& start, const std::string& path)
 {
-    if (path.empty() || std::filesystem::path(path).is_absolute())
+    if (path.empty() || file_path(path).is_absolute())
         return path;
-    return (std::filesystem::path(start) / path).string();
+    return file_name(file_path(start) / file_path(path));
 }
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char** argv_given)
 {
 #ifdef SIGXFSZ
     // A file grown past the process's size limit is a failed write, reported as any other,
     // not the end of the program.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    // The words as the player typed them, in UTF-8 on every system.
+    const std::vector<std::string> words = host_arguments(argc, argv_given);
+    std::vector<const char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(word.c_str());
+    argc = static_cast<int>(argv.size());
+    argv.push_back(nullptr);
     GameOptions options;
     std::string error;
-    if (!parse_command_line(argc, argv, &options, &error)) {
+    if (!parse_command_line(argc, argv.data(), &options, &error)) {
         std::fprintf(stderr, "skyrake: %s (skyrake --help lists the options)\n", error.c_str());
         return 2;
     }
@@ -69,6 +80,13 @@ int main(int argc, char** argv)
     }
 
     std::string start = current_dir();
+    // Without --data the game reads its files where it was started, as designed; started
+    // from a folder without them, it reads them where its own layout keeps them.
+    if (options.data_dir.empty()) {
+        const std::string found = data_dir_without_option("skyrake", start);
+        if (found != start)
+            options.data_dir = found;
+    }
     const std::string conf = window_conf_path();
     const std::string record = options.record_path.empty()
                                    ? std::string() : from_start(start, options.record_path);
@@ -95,19 +113,11 @@ int main(int argc, char** argv)
 
     std::error_code entered;
     if (!options.data_dir.empty())
-        std::filesystem::current_path(options.data_dir, entered);
+        std::filesystem::current_path(file_path(options.data_dir), entered);
     if (entered) {
         std::fprintf(stderr, "skyrake: --data: cannot enter %s: %s\n",
                      printable(options.data_dir).c_str(), entered.message().c_str());
         return 2;
-    }
-    // Without --data the game reads its files where it was started, as designed; a copy
-    // unpacked anywhere (the Windows zip) also finds them beside the program itself.
-    std::error_code unseen;
-    if (options.data_dir.empty() && !std::filesystem::exists("SR.LEV", unseen)) {
-        std::filesystem::path beside = host_program_dir();
-        if (!beside.empty() && std::filesystem::is_regular_file(beside / "SR.LEV", unseen))
-            std::filesystem::current_path(beside, unseen);
     }
 
     // The window as it was last time, then as the options say.
@@ -136,7 +146,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
             command_line += ' ';
-        command_line += argv[i];
+        command_line += words[i];
     }
     int status = WinMain(1, 0, command_line.c_str(), SW_SHOWNORMAL);
     // A game that closed normally but lost a recording or a screenshot says so in its status.

@@ -43,7 +43,7 @@ std::string env(const char* name)
 bool make_directories(const std::string& dir, int* error_number)
 {
     std::error_code error;
-    std::filesystem::create_directories(dir, error);
+    std::filesystem::create_directories(file_path(dir), error);
     if (error)
         *error_number = error.value();
     return !error;
@@ -201,7 +201,9 @@ const char* usage_text()
             "back. Close the window to end.\n"
             "\n"
             "  --data DIR       read SR.LEV, SR.BMP, SR.PCX and SR1.PCX from DIR (the last\n"
-            "                   --data counts); without it, from the current directory\n"
+            "                   --data counts); without it, from the current directory,\n"
+            "                   else the program's own directory, the data/ directory\n"
+            "                   beside it, or the installed data\n"
             "  --window WxH     open the window with a client area of W x H pixels (392x223\n"
             "                   is the original's window); without it and without a\n"
             "                   remembered size, the largest whole multiple of 320 x 200\n"
@@ -390,7 +392,7 @@ bool save_window_conf(const std::string& path, const WindowLook& look, const Key
 {
     if (path.empty() || look.width <= 0 || look.height <= 0)
         return false;
-    std::string dir = std::filesystem::path(path).parent_path().string();
+    std::string dir = file_name(file_path(path).parent_path());
     if (dir.empty())
         dir = ".";
     // Whole or not at all: a temporary file beside it, renamed over it.

@@ -7,9 +7,14 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 // The local time of day at when; false (and *local cleared) when the system cannot tell.
 bool host_local_time(std::time_t when, std::tm* local);
 
-// The folder the running program's file lies in; "" when the system cannot tell.
+// The folder the running program's file lies in, in UTF-8; "" when the system cannot tell.
 std::string host_program_dir();
+
+// The program's command line, argv[0] first, each word in UTF-8 as the user typed it (on
+// Windows from the system's wide command line: the C library's argv is in the ANSI code page).
+std::vector<std::string> host_arguments(int argc, char** argv);

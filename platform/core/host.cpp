@@ -2,8 +2,12 @@
 // where they differ
 #include "platform/host.h"
 
+#include "files/files.h"
+
 #ifdef _WIN32
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 #endif
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -11,6 +15,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 bool host_local_time(std::time_t when, std::tm* local)
 {
@@ -27,12 +32,12 @@ bool host_local_time(std::time_t when, std::tm* local)
 std::string host_program_dir()
 {
 #ifdef _WIN32
-    // In the process's code page, as the C library's file names are.
-    char path[MAX_PATH + 1];
-    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    if (length == 0 || length >= sizeof path)
+    // Wide, as the system keeps it: a folder of any name (the ANSI code page holds few).
+    std::vector<wchar_t> path(32768);
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0 || length >= path.size())
         return "";
-    std::filesystem::path program(std::string(path, length));
+    std::filesystem::path program(std::wstring(path.data(), length));
 #elif defined(__EMSCRIPTEN__)
     // Under node the program is the script node was given (/proc/self is node's own); in a
     // page there is no file of the program at all.
@@ -55,5 +60,25 @@ std::string host_program_dir()
     if (error)
         return "";
 #endif
-    return program.parent_path().string();
+    return file_name(program.parent_path());
+}
+
+std::vector<std::string> host_arguments(int argc, char** argv)
+{
+#ifdef _WIN32
+    // The C library's argv is in the ANSI code page, which loses what it cannot hold (or
+    // turns it into other letters); the system's own command line is wide.
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (words != nullptr && count == argc) {
+        std::vector<std::string> args;
+        for (int i = 0; i < count; ++i)
+            args.push_back(file_name(std::filesystem::path(words[i])));
+        LocalFree(words);
+        return args;
+    }
+    if (words != nullptr)
+        LocalFree(words);
+#endif
+    return std::vector<std::string>(argv, argv + argc);
 }

@@ -34,8 +34,8 @@ std::string last_failure;
 bool make_directories(const std::string& dir)
 {
     std::error_code error;
-    std::filesystem::create_directories(dir, error);
-    if (!error && std::filesystem::is_directory(dir, error))
+    std::filesystem::create_directories(file_path(dir), error);
+    if (!error && std::filesystem::is_directory(file_path(dir), error))
         return true;
     errno = error && error.category() == std::generic_category() ? error.value() : ENOTDIR;
     return false;

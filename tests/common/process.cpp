@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -31,6 +32,18 @@
 #if defined(_WIN32)
 
 namespace {
+
+// A test's names and words are UTF-8, as the programs' are; Windows takes them wide.
+std::wstring wide(const std::string& text)
+{
+    const int chars = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    if (chars <= 1)
+        return L"";
+    std::wstring out(static_cast<size_t>(chars), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), chars);
+    out.resize(static_cast<size_t>(chars) - 1);
+    return out;
+}
 
 // One argument as the C runtime's command-line parser reads it back: as it is when it needs
 // no quotes, else in quotes with the backslashes before a quote (and before the closing one)
@@ -56,23 +69,25 @@ std::string quoted(const std::string& arg)
 
 // The environment block without the variables named in unset (names match in any case, as
 // Windows reads them).
-std::vector<char> environment_without(const std::vector<std::string>& unset)
+std::vector<wchar_t> environment_without(const std::vector<std::string>& unset)
 {
-    std::vector<char> block;
-    char* all = GetEnvironmentStringsA();
-    for (const char* e = all; e != nullptr && *e != '\0'; e += std::strlen(e) + 1) {
+    std::vector<wchar_t> block;
+    wchar_t* all = GetEnvironmentStringsW();
+    for (const wchar_t* e = all; e != nullptr && *e != L'\0'; e += std::wcslen(e) + 1) {
         bool keep = true;
-        for (const std::string& name : unset)
-            if (_strnicmp(e, name.c_str(), name.size()) == 0 && e[name.size()] == '=')
+        for (const std::string& name : unset) {
+            const std::wstring w = wide(name);
+            if (_wcsnicmp(e, w.c_str(), w.size()) == 0 && e[w.size()] == L'=')
                 keep = false;
+        }
         if (keep)
-            block.insert(block.end(), e, e + std::strlen(e) + 1);
+            block.insert(block.end(), e, e + std::wcslen(e) + 1);
     }
     if (all != nullptr)
-        FreeEnvironmentStringsA(all);
-    block.push_back('\0');
+        FreeEnvironmentStringsW(all);
+    block.push_back(L'\0');
     if (block.size() == 1)
-        block.push_back('\0');
+        block.push_back(L'\0');
     return block;
 }
 
@@ -80,7 +95,7 @@ std::vector<char> environment_without(const std::vector<std::string>& unset)
 HANDLE inherited_file(const std::string& path, bool write)
 {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    return CreateFileA(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+    return CreateFileW(wide(path).c_str(), write ? GENERIC_WRITE : GENERIC_READ,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
                        write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -104,7 +119,9 @@ int run_process(const ProcessSpec& spec)
     std::string command_line;
     for (const std::string& a : spec.argv)
         command_line += (command_line.empty() ? "" : " ") + quoted(a);
-    std::vector<char> env;
+    std::wstring wide_command_line = wide(command_line);
+    const std::wstring wide_cwd = wide(spec.cwd);
+    std::vector<wchar_t> env;
     if (!spec.unset.empty())
         env = environment_without(spec.unset);
 
@@ -118,7 +135,7 @@ int run_process(const ProcessSpec& spec)
               (spec.err.empty() || err != INVALID_HANDLE_VALUE);
 
     std::fflush(nullptr);                // nothing buffered is written twice
-    STARTUPINFOA start{};
+    STARTUPINFOW start{};
     start.cb = sizeof start;
     start.dwFlags = STARTF_USESTDHANDLES;
     start.hStdInput = in;
@@ -128,9 +145,9 @@ int run_process(const ProcessSpec& spec)
     // No application name: the first word is looked up as CreateProcess does (the program's
     // own folder, the current one, the system's, then PATH; ".exe" added).
     if (ok)
-        ok = CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0,
-                            env.empty() ? nullptr : env.data(),
-                            spec.cwd.empty() ? nullptr : spec.cwd.c_str(), &start, &child) != 0;
+        ok = CreateProcessW(nullptr, wide_command_line.data(), nullptr, nullptr, TRUE,
+                            CREATE_UNICODE_ENVIRONMENT, env.empty() ? nullptr : env.data(),
+                            spec.cwd.empty() ? nullptr : wide_cwd.c_str(), &start, &child) != 0;
     for (HANDLE h : {in, out, err == out ? INVALID_HANDLE_VALUE : err})
         if (h != INVALID_HANDLE_VALUE)
             CloseHandle(h);

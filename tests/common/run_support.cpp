@@ -22,7 +22,7 @@
 
 std::string read_text_file(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(utf8_path(path), std::ios::binary);
     std::ostringstream contents;
     if (in)
         contents << in.rdbuf();
@@ -32,7 +32,7 @@ std::string read_text_file(const std::string& path)
 bool file_exists(const std::string& path)
 {
     std::error_code ec;
-    return std::filesystem::exists(path, ec);
+    return std::filesystem::exists(utf8_path(path), ec);
 }
 
 ProgramResult run_program(const std::vector<std::string>& args, const std::string& cwd)
@@ -40,14 +40,16 @@ ProgramResult run_program(const std::vector<std::string>& args, const std::strin
     return run_program_under({}, args, cwd);
 }
 
-ProgramResult run_program_under(const std::vector<std::string>& wrapper,
-                                const std::vector<std::string>& args, const std::string& cwd,
-                                int timeout_seconds)
+namespace {
+
+ProgramResult run_runner(const std::string& runner, const std::vector<std::string>& wrapper,
+                         const std::vector<std::string>& args, const std::string& cwd,
+                         int timeout_seconds)
 {
     TempDir io("skyrake-run-io");
     ProcessSpec spec;
     spec.argv = wrapper;
-    spec.argv.push_back(SKYRAKE_RUN);
+    spec.argv.push_back(runner);
     spec.argv.insert(spec.argv.end(), args.begin(), args.end());
     spec.cwd = cwd;
     spec.out = io.file("stdout");
@@ -58,9 +60,28 @@ ProgramResult run_program_under(const std::vector<std::string>& wrapper,
     result.out = read_text_file(spec.out);
     result.err = read_text_file(spec.err);
     if (result.status < 0)
-        result.err += std::string("skyrake-run (") + SKYRAKE_RUN +
-                      ") could not be started or was ended by a signal\n";
+        result.err += "skyrake-run (" + runner + ") could not be started or was ended by a signal\n";
     return result;
+}
+
+} // namespace
+
+ProgramResult run_program_under(const std::vector<std::string>& wrapper,
+                                const std::vector<std::string>& args, const std::string& cwd,
+                                int timeout_seconds)
+{
+    return run_runner(SKYRAKE_RUN, wrapper, args, cwd, timeout_seconds);
+}
+
+ProgramResult run_copy(const std::string& runner, const std::vector<std::string>& args,
+                       const std::string& cwd)
+{
+    return run_runner(runner, {}, args, cwd, 0);
+}
+
+std::string runner_program()
+{
+    return SKYRAKE_RUN;
 }
 
 std::string default_data_dir()

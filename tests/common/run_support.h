@@ -29,8 +29,12 @@ ProgramResult run_program_under(const std::vector<std::string>& wrapper,
                                 const std::vector<std::string>& args, const std::string& cwd = "",
                                 int timeout_seconds = 0);
 
-// The generated default data directory of the build.
+// The generated default data directory of the build, and the runner the tests run.
 std::string default_data_dir();
+std::string runner_program();
+// The same as run_program_under, with another copy of the runner.
+ProgramResult run_copy(const std::string& runner, const std::vector<std::string>& args,
+                       const std::string& cwd);
 
 // A parsed JSON value: just what the trace needs.
 struct Json {

@@ -14,6 +14,9 @@ struct AllowedSkip {
 const AllowedSkip allowed_skips[] = {
     {SkipReason::built_without_the_game, "built_without_the_game",
      "this build was configured with -DSKYRAKE_SDL=OFF and has no game"},
+    {SkipReason::built_with_sanitizers, "built_with_sanitizers",
+     "this build was configured with -DSKYRAKE_SANITIZE=ON, whose checks name every source by "
+     "its full path; the programs that ship are built without them"},
 };
 
 std::string message_of(const AllowedSkip& skip)

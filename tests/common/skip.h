@@ -17,6 +17,9 @@ enum class SkipReason {
     // Configured with -DSKYRAKE_SDL=OFF: the build has no game, so no desktop entry, metainfo,
     // icons or game launcher to install.
     built_without_the_game,
+    // Configured with -DSKYRAKE_SANITIZE=ON: the sanitizers' checks carry each source's full
+    // path, which no prefix map reaches; the programs that ship are built without them.
+    built_with_sanitizers,
 };
 
 // The skip's message: "allowed skip (<name>): <why>".

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -91,13 +92,19 @@ TEST(SkipGuard, OneRefusedSkipFailsARunThatOtherwisePasses)
 
 TEST(SkipReasons, EachReasonHasAMessageThatIsAllowed)
 {
-    const std::string message = skip_message(SkipReason::built_without_the_game);
-    EXPECT_EQ(message.rfind("allowed skip (built_without_the_game): ", 0), 0u) << message;
-    EXPECT_TRUE(is_allowed_skip(message));
-    EXPECT_TRUE(is_allowed_skip(message + ", and more said"));
+    const std::pair<SkipReason, std::string> reasons[] = {
+        {SkipReason::built_without_the_game, "built_without_the_game"},
+        {SkipReason::built_with_sanitizers, "built_with_sanitizers"},
+    };
+    for (const auto& [reason, name] : reasons) {
+        const std::string message = skip_message(reason);
+        EXPECT_EQ(message.rfind("allowed skip (" + name + "): ", 0), 0u) << message;
+        EXPECT_TRUE(is_allowed_skip(message));
+        EXPECT_TRUE(is_allowed_skip(message + ", and more said"));
+        EXPECT_FALSE(is_allowed_skip("allowed skip (" + name + ")"));
+        EXPECT_FALSE(is_allowed_skip("allowed skip (no_display): " + message));
+    }
     EXPECT_FALSE(is_allowed_skip(""));
-    EXPECT_FALSE(is_allowed_skip("allowed skip (built_without_the_game)"));
-    EXPECT_FALSE(is_allowed_skip("allowed skip (no_display): " + message));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,7 +42,7 @@ TempDir::~TempDir()
 
 void TempDir::write(const std::string& name, const std::string& contents) const
 {
-    std::ofstream out(file(name), std::ios::binary);
+    std::ofstream out(utf8_path(file(name)), std::ios::binary);
     out << contents;
     if (!out)
         throw std::runtime_error("cannot write " + file(name));
@@ -97,4 +98,25 @@ EnvVar::~EnvVar()
 void write_text(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+std::filesystem::path utf8_path(const std::string& name)
+{
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string utf8_name(const std::filesystem::path& path)
+{
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+}
+
+std::vector<std::string> utf8_names_in(const std::string& dir)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(utf8_path(dir), error))
+        names.push_back(utf8_name(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
 }

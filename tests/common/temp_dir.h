@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,3 +55,10 @@ private:
 
 // Writes text to the file at path, whole (a test's own files, anywhere).
 void write_text(const std::string& path, const std::string& text);
+
+// A UTF-8 name as std::filesystem takes it on every system, and a path's name back in UTF-8
+// (their narrow forms are in Windows's code page): the tests' own way, not the programs'.
+std::filesystem::path utf8_path(const std::string& name);
+std::string utf8_name(const std::filesystem::path& path);
+// The names in a directory, in UTF-8.
+std::vector<std::string> utf8_names_in(const std::string& dir);

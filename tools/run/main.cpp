@@ -5,6 +5,7 @@
 // own WinMain. See options.cpp for the usage.
 #include "files/files.h"
 #include "files/shown.h"
+#include "frontend/data_dir.h"
 #include "frontend/key_script.h"
 #include "frontend/outputs.h"
 #include "frontend/recording.h"
@@ -27,10 +28,6 @@
 #include <string>
 #include <system_error>
 #include <vector>
-
-#ifndef SKYRAKE_DEFAULT_DATA
-#define SKYRAKE_DEFAULT_DATA "data"
-#endif
 
 namespace {
 
@@ -79,14 +76,11 @@ int main(int argc, char** argv)
     // not the end of the program.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    std::vector<std::string> args(argv + 1, argv + argc);
+    // The words as they were typed, in UTF-8 on every system.
+    std::vector<std::string> args = host_arguments(argc, argv);
+    if (!args.empty())
+        args.erase(args.begin());
     RunOptions options;
-    // The build's data, or for a copy unpacked anywhere (the Windows zip) the data beside it.
-    options.data_dir = SKYRAKE_DEFAULT_DATA;
-    std::error_code beside_error;
-    const std::filesystem::path beside = host_program_dir();
-    if (!beside.empty() && std::filesystem::is_regular_file(beside / "SR.LEV", beside_error))
-        options.data_dir = beside.string();
     std::string error;
     switch (parse_run_options(args, options, error)) {
     case RunCommand::help:
@@ -96,6 +90,14 @@ int main(int argc, char** argv)
         return bad_options(error);
     case RunCommand::run:
         break;
+    }
+    // Without --data: the current folder when it holds SR.LEV, else where the program's own
+    // layout keeps the data (beside it, its data/ folder, the installed one).
+    if (options.data_dir.empty()) {
+        std::error_code here_error;
+        const std::filesystem::path here_path = std::filesystem::current_path(here_error);
+        const std::string here = here_error ? std::string(".") : file_name(here_path);
+        options.data_dir = data_dir_without_option("skyrake-run", here);
     }
 
     // Nothing this run writes may be a file it reads, or another file it writes: checked by
@@ -133,27 +135,28 @@ int main(int argc, char** argv)
             return bad_input(error);
         if (options.ticks < 0 || options.ticks > recording.ticks)
             options.ticks = recording.ticks;
-        const std::filesystem::path path = std::filesystem::absolute(options.replay_path, ec);
+        const std::filesystem::path path =
+            std::filesystem::absolute(file_path(options.replay_path), ec);
         if (ec)
             return bad_input("--replay: bad file name " + printable(options.replay_path));
-        options.replay_path = path.string();
+        options.replay_path = file_name(path);
     }
     plan.ticks = options.ticks;
 
-    if (!std::filesystem::is_directory(options.data_dir, ec))
+    if (!std::filesystem::is_directory(file_path(options.data_dir), ec))
         return bad_input("--data: no such directory: " + printable(options.data_dir));
 
     // The files named on the command line are meant from here, not from the data directory.
     // A snapshot that could never be written is refused now, not after the game has run.
     for (const SnapRequest& snap : options.snaps) {
-        const std::filesystem::path path = std::filesystem::absolute(snap.path, ec);
-        if (ec)
+        const std::string path = file_name(std::filesystem::absolute(file_path(snap.path), ec));
+        if (ec || path.empty())
             return bad_input("--snap: bad file name " + printable(snap.path));
         int error_number = 0;
-        if (!output_possible(path.string(), &error_number))
+        if (!output_possible(path, &error_number))
             return bad_input("--snap " + std::to_string(snap.present) + ": cannot write " +
                              printable(snap.path) + ": " + std::strerror(error_number));
-        plan.snaps.push_back({snap.present, path.string()});
+        plan.snaps.push_back({snap.present, path});
     }
     // The trace and the recording are opened later, from the data directory: their names are
     // meant from here too, and refused now when no file could be made there.
@@ -161,17 +164,17 @@ int main(int argc, char** argv)
         if (path->empty())
             continue;
         const char* what = path == &options.trace_path ? "--trace" : "--record";
-        const std::filesystem::path absolute = std::filesystem::absolute(*path, ec);
-        if (ec)
+        const std::string absolute = file_name(std::filesystem::absolute(file_path(*path), ec));
+        if (ec || absolute.empty())
             return bad_input(std::string(what) + ": bad file name " + printable(*path));
         int error_number = 0;
-        if (!output_possible(absolute.string(), &error_number))
+        if (!output_possible(absolute, &error_number))
             return bad_input(std::string(what) + ": cannot write " + printable(*path) + ": " +
                              std::strerror(error_number));
-        *path = absolute.string();
+        *path = absolute;
     }
 
-    std::filesystem::current_path(options.data_dir, ec);
+    std::filesystem::current_path(file_path(options.data_dir), ec);
     if (ec)
         return bad_input("--data: cannot enter " + printable(options.data_dir) + ": " +
                          ec.message());

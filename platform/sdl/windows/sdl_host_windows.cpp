@@ -3,6 +3,8 @@
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/windows/resources.h"
 
+#include "files/files.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -20,26 +22,14 @@
 
 namespace {
 
-// Wide text as the narrow text of the process's code page, the one the C library's file
-// names and the program's own strings are in.
-std::string narrow(const wchar_t* wide, UINT code_page = CP_ACP)
+// The program's own text (UTF-8) as the system's wide text.
+std::wstring widen(const char* text)
 {
-    int bytes = WideCharToMultiByte(code_page, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 1)
-        return "";
-    std::string text(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(code_page, 0, wide, -1, text.data(), bytes, nullptr, nullptr);
-    text.resize(static_cast<size_t>(bytes) - 1);
-    return text;
-}
-
-std::wstring widen(const char* text, UINT code_page)
-{
-    int chars = MultiByteToWideChar(code_page, 0, text, -1, nullptr, 0);
+    int chars = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
     if (chars <= 1)
         return L"";
     std::wstring wide(static_cast<size_t>(chars), L'\0');
-    MultiByteToWideChar(code_page, 0, text, -1, wide.data(), chars);
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), chars);
     wide.resize(static_cast<size_t>(chars) - 1);
     return wide;
 }
@@ -121,20 +111,20 @@ std::string pictures_dir()
     PWSTR path = nullptr;
     std::string dir;
     if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, 0, nullptr, &path)))
-        dir = narrow(path);
+        dir = file_name(std::filesystem::path(path));
     CoTaskMemFree(path);
     std::error_code error;
-    return !dir.empty() && std::filesystem::is_directory(dir, error) ? dir : "";
+    return !dir.empty() && std::filesystem::is_directory(file_path(dir), error) ? dir : "";
 }
 
 std::string host_settings_dir(const char* app_name)
 {
     // The roaming application data folder: %APPDATA%\<app_name>\, made when missing. SDL
-    // gives it as UTF-8.
+    // gives it as UTF-8, as the program's names are.
     char* path = SDL_GetPrefPath("", app_name);
     if (path == nullptr)
         return "";
-    std::string dir = narrow(widen(path, CP_UTF8).c_str());
+    std::string dir = path;
     SDL_free(path);
     return dir;
 }
@@ -154,5 +144,5 @@ bool host_message_box(const char* text, const char* caption, bool error, SDL_Win
         info.subsystem == SDL_SYSWM_WINDOWS)
         window = info.info.win.window;
     UINT type = MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION) | MB_SETFOREGROUND;
-    return MessageBoxA(window, text, caption, type) != 0;
+    return MessageBoxW(window, widen(text).c_str(), widen(caption).c_str(), type) != 0;
 }

@@ -18,6 +18,12 @@ wine=${SKYRAKE_WINE:-/usr/lib/wine/wine64}
 wineserver=${SKYRAKE_WINESERVER:-/usr/lib/wine/wineserver}
 [ -x "$wine" ] && [ -x "$wineserver" ] ||
     { echo "wine-run.sh: Wine is missing ($wine, $wineserver; Debian's wine64)" >&2; exit 127; }
+# Wine reads the command line and turns file names into the host's in the locale's character
+# set: a name typed in UTF-8 (every test's, every user's) must not become other letters.
+case $(locale charmap 2>/dev/null) in
+UTF-8) ;;
+*) export LC_ALL=C.UTF-8 ;;
+esac
 export WINEPREFIX="$prefix" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml="
 if [ "$1" = --end ]; then
     [ -d "$prefix" ] || exit 0

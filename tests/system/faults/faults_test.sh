@@ -6,7 +6,8 @@
 # Without a display: a --record that cannot start leaves the earlier recording as it was; a
 # --record over a data file or window.conf, or a --play of window.conf, is refused (status 2);
 # outside text with escape codes (a command-line word, window.conf) reaches the terminal only
-# in the safe form; a FIFO as window.conf never blocks the start. Then under Xvfb with a tiny
+# in the safe form; a FIFO as window.conf never blocks the start; without --data the game finds
+# the data beside it, and a copy of it alone names where it looked. Then under Xvfb with a tiny
 # window manager, with a home of the test's own:
 #   1. a FIFO as SR.LEV: the fatal box says "SR.LEV is not a regular file."; Ctrl+C (SIGINT)
 #      then ends the game at once with status 1, and the box goes with it;
@@ -120,6 +121,27 @@ run_headless "$work" --data "$data"
 [ "$status" = 124 ] && fail "the game waited for the FIFO"
 case "$err" in *"window.conf is not a regular file; it is passed over"*) ;; *) fail "said: $err" ;; esac
 rm -f "$conf"
+
+step="the data found without --data"
+# The game of the build tree started from another folder reads the data/ beside it: a --record
+# over its SR.LEV is refused as one.
+mkdir -p "$work/plain"
+run_headless "$work/plain" --record "$data/SR.LEV"
+[ "$status" = 2 ] || fail "--record over the data beside the game: status $status, not 2: $err"
+case "$err" in *"is the same file as the data file"*) ;; *) fail "said: $err" ;; esac
+case "$err" in *"in none of these folders"*) fail "said: $err" ;; esac
+# A copy of the game alone says in one line where it looked.
+mkdir -p "$work/alone"
+cp "$game" "$work/alone/skyrake"
+game_alone=$(cd "$work/alone" && pwd -P) plain=$(cd "$work/plain" && pwd -P)
+(cd "$work/plain" && unset DISPLAY WAYLAND_DISPLAY && exec timeout 20 "$work/alone/skyrake") \
+    >"$work/out" 2>"$work/err"
+status=$? err=$(cat "$work/err")
+[ "$status" = 1 ] || fail "the game alone without a display: status $status, not 1: $err"
+case "$err" in
+*"skyrake: SR.LEV is in none of these folders: $plain, $game_alone, $game_alone/data (--data DIR names the data's folder)"*) ;;
+*) fail "the game alone said: $err" ;;
+esac
 
 # --- the X server and its window manager --------------------------------------------------------
 step="X server"

@@ -198,6 +198,7 @@ fs::path inside(const fs::path& root, const std::string& dir)
 const std::string app_id = SKYRAKE_APP_ID;
 const std::string version = SKYRAKE_VERSION;
 constexpr bool has_game = SKYRAKE_HAS_GAME;
+constexpr bool built_with_sanitizers = SKYRAKE_SANITIZED;
 
 // --- the installed tree -----------------------------------------------------------------------
 class Installed : public testing::Test {
@@ -364,6 +365,48 @@ TEST_F(Installed, RunnerLauncherPlaysTheInstalledData)
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string trace = read_file(here / "trace.jsonl");
     EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 31) << "a header and 30 ticks";
+}
+
+TEST_F(Installed, ProgramsStartedThemselvesFindTheDataOfTheirInstall)
+{
+    // libexec/skyrake/skyrake-run with no launcher and no --data, from a folder without data:
+    // the data of the prefix it lies under, not the build's.
+    const fs::path here = *root_ / "elsewhere by itself";
+    fs::create_directories(here);
+    const Result r = run({(programs() / "skyrake-run").string(), "--ticks", "3", "--seed", "5",
+                          "--trace", "trace.jsonl"}, here.string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string trace = read_file(here / "trace.jsonl");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 4) << "a header and 3 ticks";
+
+    // Without the installed data it says where it looked, and plays nothing else.
+    const fs::path moved = *root_ / "data moved away";
+    fs::rename(game_data(), moved);
+    const Result lost = run({(programs() / "skyrake-run").string(), "--ticks", "3"}, here.string());
+    fs::rename(moved, game_data());
+    EXPECT_EQ(lost.status, 1) << lost.output;
+    EXPECT_NE(lost.output.find("SkyRake: SR.LEV not found."), std::string::npos) << lost.output;
+    EXPECT_NE(lost.output.find(", " + game_data().lexically_normal().string() + " (--data DIR"),
+              std::string::npos) << lost.output;
+}
+
+TEST_F(Installed, HoldsNoPathOfTheMachineThatBuiltIt)
+{
+    // Neither the sources' folder nor the build's, in any installed file (the programs' debug
+    // information included): the same sources build the same package anywhere.
+    if (built_with_sanitizers) SKYRAKE_SKIP(SkipReason::built_with_sanitizers);
+    const std::string build_dir = fs::weakly_canonical(SKYRAKE_BUILD_DIR).string();
+    const std::string source_dir = fs::weakly_canonical(SKYRAKE_SOURCE_DIR).string();
+    int files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(*root_)) {
+        if (!e.is_regular_file() || e.is_symlink()) continue;
+        const std::string bytes = read_file(e.path());
+        ++files;
+        for (const std::string& dir : {build_dir, source_dir})
+            EXPECT_EQ(bytes.find(dir), std::string::npos)
+                << fs::relative(e.path(), *root_) << " holds " << dir;
+    }
+    EXPECT_GE(files, 10);
 }
 
 TEST_F(Installed, GameLauncherStartsTheInstalledGameForItsVersion)

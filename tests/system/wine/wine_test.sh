@@ -17,8 +17,11 @@
 #     settings are then in the user's application-data folder;
 #   - without SR.LEV the game shows "SR.LEV not found." in a Windows message box and, once it is
 #     closed, ends with status 1;
-#   - the release zip, unpacked anywhere, plays from any folder: the game shows the opening
-#     picture from the data beside it, the runner finds that data too;
+#   - the release zip holds no path of the build machine; unpacked under a folder named in
+#     several scripts, it plays from any folder: the game shows the opening picture from the
+#     data beside it and records into that folder, the runner finds that data too and writes
+#     pictures there; without its SR.LEV the runner says so and where it looked, and plays
+#     nothing else;
 #   - --help and --version reach the console the game was started from.
 # SHOTS keeps the screenshots and the game's recording (game.rec, which the cross-host check
 # replays). The first failing step ends the test with its name and its reason.
@@ -235,7 +238,7 @@ grep -q '^width=' "$settings/window.conf" 2>/dev/null ||
 step="missing SR.LEV"
 mkdir -p "$work/empty"
 # Wine names the text of every message box it shows on its trace channel.
-(cd "$work/empty" && WINEDEBUG=trace+msgbox exec "$wine_run" "$prefix" "$game") \
+(cd "$work/empty" && WINEDEBUG=trace+msgbox exec "$wine_run" "$prefix" "$game" --data "$work/empty") \
     >"$work/box-out.log" 2>"$work/box.log" &
 game_pid=$!
 win=""
@@ -259,9 +262,11 @@ step="release zip"
 cpack --config "$cpack_config" -B "$work/package" >"$work/cpack.log" 2>&1 || fail "cpack failed"
 zip=$(ls "$work/package"/SkyRake-*-win64.zip 2>/dev/null | head -n1)
 [ -n "$zip" ] || fail "cpack made no SkyRake-*-win64.zip"
-mkdir -p "$work/unpacked" "$work/elsewhere"
-(cd "$work/unpacked" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
-folder=$(ls -d "$work/unpacked"/SkyRake-*-win64 2>/dev/null | head -n1)
+# Unpacked under a folder whose name no ANSI code page holds, as a player's Downloads may be.
+unpacked="$work/unpacked/José 日本 🎮"
+mkdir -p "$unpacked" "$work/elsewhere"
+(cd "$unpacked" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
+folder=$(ls -d "$unpacked"/SkyRake-*-win64 2>/dev/null | head -n1)
 [ -n "$folder" ] || fail "the zip holds no SkyRake-*-win64 folder"
 for f in skyrake.exe skyrake-run.exe SR.LEV SR.BMP SR.PCX SR1.PCX README.txt LICENSE; do
     [ -f "$folder/$f" ] || fail "the zip lacks $f"
@@ -278,12 +283,25 @@ grep -q '^SkyRake [0-9][0-9.]* for Windows' "$guide" ||
     fail "README.txt does not start as the guide"
 grep -q -F '%APPDATA%\SkyRake\window.conf' "$guide" ||
     fail "README.txt does not say where the settings are kept"
+step="no build path in the zip"
+build_tree=$(cd "$data/.." && pwd) source_tree=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)
+for f in "$folder"/*; do
+    [ -f "$f" ] || continue
+    for tree in "$build_tree" "$source_tree"; do
+        grep -qaF "$tree" "$f" && fail "$(basename "$f") holds the build machine's $tree"
+    done
+done
+step="the zip's runner"
 (cd "$work/elsewhere" && windows "$folder/skyrake-run.exe" --ticks 1 --seed 1 \
-    --snap 1 "$work/zip-opening.png") >/dev/null 2>"$work/zip-runner.log" ||
-    fail "the zip's skyrake-run.exe did not find the data beside it"
+    --snap 1 "$work/zip-opening.png" --snap 2 "$folder/é 日本 🚀.png") >/dev/null \
+    2>"$work/zip-runner.log" || fail "the zip's skyrake-run.exe did not find the data beside it"
 cmp -s "$work/zip-opening.png" "$opening_ref" ||
     fail "the zip's runner drew another opening picture than the build's"
-(cd "$work/elsewhere" && exec "$wine_run" "$prefix" "$folder/skyrake.exe") \
+cmp -s "$folder/é 日本 🚀.png" "$level_ref" ||
+    fail "the zip's runner wrote no '$folder/é 日本 🚀.png' as the build's level picture"
+step="the zip's game"
+zip_rec="$folder/partie-é-🚀.rec"
+(cd "$work/elsewhere" && exec "$wine_run" "$prefix" "$folder/skyrake.exe" --record "$zip_rec") \
     >"$work/zip-game-out.log" 2>"$work/zip-game.log" &
 game_pid=$!
 wait_for_window
@@ -298,6 +316,18 @@ done
 close_button
 wait_end "a click on the unpacked game's close button"
 [ "$status" = 0 ] || fail "the unpacked game ended with status $status, not 0"
+grep -q '^# end [0-9]' "$zip_rec" 2>/dev/null ||
+    fail "the unpacked game left no whole recording at '$zip_rec': $(ls "$folder")"
+step="the zip without its level"
+rm "$folder/SR.LEV"
+(cd "$work/elsewhere" && windows "$folder/skyrake-run.exe" --ticks 1 --seed 1) >/dev/null \
+    2>"$work/zip-no-level.log"
+status=$?
+[ "$status" = 1 ] || fail "the zip's runner without SR.LEV ended with status $status, not 1"
+grep -q 'SkyRake: SR.LEV not found.' "$work/zip-no-level.log" ||
+    fail "the zip's runner without SR.LEV did not say so: $(cat "$work/zip-no-level.log")"
+grep -q 'skyrake-run: SR.LEV is in none of these folders: .*José 日本 🎮.*SkyRake-.*-win64\\data (--data DIR' \
+    "$work/zip-no-level.log" || fail "no line named where SR.LEV was looked for: $(cat "$work/zip-no-level.log")"
 
 # --- the console ---------------------------------------------------------------------------------
 step="console"
