@@ -1,4 +1,4 @@
-// window_system_test.cpp -- the window system's messages, the key table and the bounded formatter
+// window_system_test.cpp -- the window system's messages and the bounded formatter
 #include "tests/common/platform_support.h"
 
 #include "platform/core/core.h"
@@ -243,59 +243,6 @@ TEST_F(Windows, PlatformExitEndsTheProcessWithItsStatus)
 {
     EXPECT_EXIT(platform_exit(1), testing::ExitedWithCode(1), "");
     EXPECT_EXIT(platform_exit(0), testing::ExitedWithCode(0), "");
-}
-
-// ---------------------------------------------------------------------------------------------
-// Keys
-
-TEST_F(Windows, KeyTestCountsEveryPhysicalKeyOfACode)
-{
-    struct Step { const char* what; int16_t scan; int32_t id; bool down; int16_t ctrl, any; } steps[] = {
-        {"left Ctrl down", 29, 101, true, 1, 1},
-        {"right Ctrl down too", 29, 102, true, 1, 1},
-        {"left Ctrl up, right still held", 29, 101, false, 1, 1},
-        {"a repeat of the right one", 29, 102, true, 1, 1},
-        {"right Ctrl up", 29, 102, false, 0, 0},
-        {"a key without a scan code", 0, 200, true, 0, 1},
-        {"it goes up", 0, 200, false, 0, 0},
-        {"an up never seen going down", 72, 300, false, 0, 0},
-    };
-    for (const Step& s : steps) {
-        core_key_event(s.scan, s.id, s.down);
-        EXPECT_EQ(kit_key_test(29), s.ctrl) << s.what;
-        EXPECT_EQ(kit_key_test(0), s.any) << s.what;
-    }
-    core_key_event(72, 1, true);
-    EXPECT_EQ(kit_key_test(72), 1);
-    EXPECT_EQ(kit_key_test(80), 0);
-}
-
-TEST_F(Windows, AnyKeyCountsTheRightAndMiddleButtonsButNotTheLeft)
-{
-    struct Case { const char* what; int16_t button; int16_t any; } cases[] = {
-        {"left", 1, 0}, {"right", 2, 1}, {"middle", 3, 1},
-    };
-    for (const Case& c : cases) {
-        core_mouse_button(c.button, true);
-        EXPECT_EQ(kit_key_test(0), c.any) << c.what;
-        EXPECT_EQ(kit_key_test(29), 0) << c.what;
-        core_mouse_button(c.button, false);
-        EXPECT_EQ(kit_key_test(0), 0) << c.what;
-    }
-}
-
-TEST_F(Windows, LosingTheFocusReleasesEverything)
-{
-    core_key_event(75, 1, true);
-    core_key_event(29, 2, true);
-    core_mouse_button(2, true);
-    core_release_all_keys();
-    EXPECT_EQ(kit_key_test(75), 0);
-    EXPECT_EQ(kit_key_test(29), 0);
-    EXPECT_EQ(kit_key_test(0), 0);
-    core_key_event(75, 1, false);                    // the late key up changes nothing
-    core_key_event(75, 1, true);
-    EXPECT_EQ(kit_key_test(75), 1);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,105 @@
+// pads.cpp -- the sources of each pad held, and the keys they are to the key table
+#include "platform/core/pads.h"
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+
+#include <cstdint>
+
+namespace {
+
+static_assert(PAD_FIRST_HOST_SOURCE < PAD_SOURCES && PAD_SOURCES <= 64);
+
+struct Pad {
+    uint64_t held = 0;                   // bit n: source n is down
+    int16_t code[PAD_SOURCES] = {};      // the scan code each source went down with
+};
+
+Pad pads[MAX_PADS];
+
+bool is_held(const Pad& pad, int source)
+{
+    return (pad.held & (uint64_t{1} << source)) != 0;
+}
+
+void set_source(int slot, int source, int16_t code, bool down)
+{
+    if (slot < 0 || slot >= MAX_PADS || source < 0 || source >= PAD_SOURCES)
+        return;
+    Pad& pad = pads[slot];
+    if (is_held(pad, source) == down)
+        return;
+    pad.held ^= uint64_t{1} << source;
+    if (down)
+        pad.code[source] = code;
+    core_key_event(pad.code[source], PAD_FIRST_KEY_ID + slot * PAD_SOURCES + source, down);
+}
+
+// Pressed past PAD_PRESS, let go below PAD_RELEASE.
+void set_by_degrees(int slot, int source, int16_t code, double amount)
+{
+    if (slot < 0 || slot >= MAX_PADS || source < 0 || source >= PAD_SOURCES)
+        return;
+    bool held = is_held(pads[slot], source);
+    if (!held && amount >= PAD_PRESS)
+        set_source(slot, source, code, true);
+    else if (held && amount < PAD_RELEASE)
+        set_source(slot, source, code, false);
+}
+
+} // namespace
+
+int16_t pad_part_code(PadPart part)
+{
+    switch (part) {
+    case PadPart::dpad_up:
+        return SCAN_UP;
+    case PadPart::dpad_down:
+        return SCAN_DOWN;
+    case PadPart::dpad_left:
+        return SCAN_LEFT;
+    case PadPart::dpad_right:
+        return SCAN_RIGHT;
+    case PadPart::south:
+    case PadPart::right_trigger:
+        return SCAN_CTRL;
+    default:
+        return SCAN_ANY;
+    }
+}
+
+void pad_button(int slot, int source, PadPart part, bool down)
+{
+    set_source(slot, source, pad_part_code(part), down);
+}
+
+void pad_analog(int slot, int source, PadPart part, double amount)
+{
+    set_by_degrees(slot, source, pad_part_code(part), amount);
+}
+
+void pad_stick_x(int slot, double x)
+{
+    set_by_degrees(slot, PAD_STICK_LEFT, SCAN_LEFT, -x);
+    set_by_degrees(slot, PAD_STICK_RIGHT, SCAN_RIGHT, x);
+}
+
+void pad_stick_y(int slot, double y)
+{
+    set_by_degrees(slot, PAD_STICK_UP, SCAN_UP, -y);
+    set_by_degrees(slot, PAD_STICK_DOWN, SCAN_DOWN, y);
+}
+
+void pad_release(int slot)
+{
+    for (int source = 0; source < PAD_SOURCES; ++source)
+        set_source(slot, source, 0, false);
+    if (slot >= 0 && slot < MAX_PADS)
+        pads[slot] = Pad{};
+}
+
+void pads_release()
+{
+    for (int slot = 0; slot < MAX_PADS; ++slot)
+        pad_release(slot);
+}
