@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -66,6 +67,25 @@ int16_t pad_part_code(PadPart part)
     default:
         return SCAN_ANY;
     }
+}
+
+PadPart pad_part_of(const PadLayout& layout, int button)
+{
+    if (button < 0)
+        return PadPart::other;
+    const std::pair<int, PadPart> parts[] = {
+        {layout.south, PadPart::south},
+        {layout.dpad_up, PadPart::dpad_up},
+        {layout.dpad_down, PadPart::dpad_down},
+        {layout.dpad_left, PadPart::dpad_left},
+        {layout.dpad_right, PadPart::dpad_right},
+        {layout.left_trigger, PadPart::left_trigger},
+        {layout.right_trigger, PadPart::right_trigger},
+    };
+    for (auto [number, part] : parts)
+        if (number == button)
+            return part;
+    return PadPart::other;
 }
 
 void pad_button(int slot, int source, PadPart part, bool down)

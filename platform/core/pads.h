@@ -51,6 +51,14 @@ enum class PadPart : uint8_t {
 // The scan code a part gives the game: an arrow's, Ctrl's, or SCAN_ANY (any key only).
 int16_t pad_part_code(PadPart part);
 
+// Where a host's pads have their parts: the number of the button each is, -1 for a part that is
+// no button there (a trigger that is an axis).
+struct PadLayout {
+    int south, dpad_up, dpad_down, dpad_left, dpad_right, left_trigger, right_trigger;
+};
+// The part a host's button is; PadPart::other for every button the layout does not name.
+PadPart pad_part_of(const PadLayout& layout, int button);
+
 // A button of the pad in slot went down or up.
 void pad_button(int slot, int source, PadPart part, bool down);
 // A trigger (or any part pressed by degrees) is now at amount, 0 (rest) to 1 (all the way).

@@ -19,6 +19,17 @@ constexpr int SOURCE_RIGHT_TRIGGER = PAD_FIRST_HOST_SOURCE + 0;
 constexpr int SOURCE_LEFT_TRIGGER = PAD_FIRST_HOST_SOURCE + 1;
 static_assert(SDL_CONTROLLER_BUTTON_MAX <= PAD_FIRST_STICK);
 
+// SDL's buttons; its triggers are axes.
+constexpr PadLayout LAYOUT = {
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_DPAD_UP,
+    SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+    SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+    SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+    -1,
+    -1,
+};
+
 // SDL gives axes from -32768 to 32767 (triggers 0 to 32767).
 constexpr double AXIS_WHOLE_WAY = 32768.0;
 
@@ -35,24 +46,6 @@ int slot_of(SDL_JoystickID instance)
         if (pads[slot].controller != nullptr && pads[slot].instance == instance)
             return slot;
     return -1;
-}
-
-PadPart part_of(uint8_t button)
-{
-    switch (button) {
-    case SDL_CONTROLLER_BUTTON_A:
-        return PadPart::south;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-        return PadPart::dpad_up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        return PadPart::dpad_down;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        return PadPart::dpad_left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        return PadPart::dpad_right;
-    default:
-        return PadPart::other;
-    }
 }
 
 void on_axis(int slot, uint8_t axis, int16_t value)
@@ -116,7 +109,7 @@ void gamepad_event(const SDL_Event& e)
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         if (int slot = slot_of(e.cbutton.which); slot >= 0)
-            pad_button(slot, e.cbutton.button, part_of(e.cbutton.button),
+            pad_button(slot, e.cbutton.button, pad_part_of(LAYOUT, e.cbutton.button),
                        e.type == SDL_CONTROLLERBUTTONDOWN);
         break;
     case SDL_CONTROLLERAXISMOTION:

@@ -13,38 +13,11 @@
 
 namespace {
 
-// The standard mapping's buttons.
-constexpr int BUTTON_SOUTH = 0;
-constexpr int BUTTON_LEFT_TRIGGER = 6;
-constexpr int BUTTON_RIGHT_TRIGGER = 7;
-constexpr int BUTTON_DPAD_UP = 12;
-constexpr int BUTTON_DPAD_DOWN = 13;
-constexpr int BUTTON_DPAD_LEFT = 14;
-constexpr int BUTTON_DPAD_RIGHT = 15;
+// The standard mapping's buttons: 0 south, 6 and 7 the left and right triggers, 12 to 15 the
+// d-pad's up, down, left and right.
+constexpr PadLayout LAYOUT = {0, 12, 13, 14, 15, 6, 7};
 
 bool connected[MAX_PADS];
-
-PadPart part_of(int button)
-{
-    switch (button) {
-    case BUTTON_SOUTH:
-        return PadPart::south;
-    case BUTTON_LEFT_TRIGGER:
-        return PadPart::left_trigger;
-    case BUTTON_RIGHT_TRIGGER:
-        return PadPart::right_trigger;
-    case BUTTON_DPAD_UP:
-        return PadPart::dpad_up;
-    case BUTTON_DPAD_DOWN:
-        return PadPart::dpad_down;
-    case BUTTON_DPAD_LEFT:
-        return PadPart::dpad_left;
-    case BUTTON_DPAD_RIGHT:
-        return PadPart::dpad_right;
-    default:
-        return PadPart::other;
-    }
-}
 
 void release(int slot)
 {
@@ -66,7 +39,7 @@ void web_gamepad_update(int slot, const WebPadState& state)
     connected[slot] = true;
     int buttons = state.buttons < WEB_PAD_BUTTONS ? state.buttons : WEB_PAD_BUTTONS;
     for (int b = 0; b < buttons; ++b) {
-        PadPart part = part_of(b);
+        PadPart part = pad_part_of(LAYOUT, b);
         if (part == PadPart::left_trigger || part == PadPart::right_trigger)
             pad_analog(slot, b, part, state.value[b]);      // digital pads give 0 or 1
         else

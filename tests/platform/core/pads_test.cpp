@@ -1,5 +1,6 @@
 // pads_test.cpp -- gamepads as the game's keys: which part steers or fires, by degrees for the
 // stick and the triggers, each source a key of its own
+#include "tests/common/game_keys.h"
 #include "tests/common/platform_support.h"
 
 #include "platform/core/pads.h"
@@ -23,19 +24,7 @@ protected:
         pads_release();
         FreshPlatform::TearDown();
     }
-    // Which of the game's keys the table has down: up, down, left, right, ctrl, any.
-    static std::string keys()
-    {
-        std::string held;
-        for (auto [code, name] : {std::pair{SCAN_UP, "up "}, {SCAN_DOWN, "down "},
-                                  {SCAN_LEFT, "left "}, {SCAN_RIGHT, "right "},
-                                  {SCAN_CTRL, "ctrl "}})
-            if (kit_key_test(code) != 0)
-                held += name;
-        if (kit_key_test(SCAN_ANY) != 0)
-            held += "any";
-        return held;
-    }
+    static std::string keys() { return held_game_keys(); }
 };
 
 // A host's own number for a trigger, after the stick's sources.
@@ -63,6 +52,24 @@ TEST_F(Pads, EachPartIsTheGameKeyItStandsFor)
         pad_button(0, 3, c.part, false);
         EXPECT_EQ(keys(), "") << c.name << " let go";
     }
+}
+
+TEST(PadLayout, AHostsButtonsAreThePartsItsLayoutNames)
+{
+    // Buttons numbered as a host might, one part a number; -1 names no button.
+    const PadLayout layout = {3, 10, 11, 12, 13, -1, 7};
+    struct Case {
+        int button;
+        PadPart part;
+    } cases[] = {
+        {3, PadPart::south},       {10, PadPart::dpad_up},    {11, PadPart::dpad_down},
+        {12, PadPart::dpad_left},  {13, PadPart::dpad_right}, {7, PadPart::right_trigger},
+        {0, PadPart::other},       {6, PadPart::other},       {14, PadPart::other},
+        {-1, PadPart::other},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pad_part_of(layout, c.button), c.part) << "button " << c.button;
+    EXPECT_EQ(pad_part_of(PadLayout{0, 1, 2, 3, 4, 5, 6}, 5), PadPart::left_trigger);
 }
 
 TEST_F(Pads, TheStickAndTriggersPressPastOneLineAndLetGoBelowAnother)

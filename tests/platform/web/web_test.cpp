@@ -1,9 +1,10 @@
 // web_test.cpp -- the web back end's own parts under node: keys, the event queue, gamepads,
-// touch controls, the pace and the clock
+// touch controls
 //
 // The window itself is the page's (the browser checks in page_test.js); here the parts that
 // decide what the game sees run against the core on the headless back end: a window made as the
 // game makes one, its messages read back with PeekMessage, its key table with kit_key_test.
+#include "tests/common/game_keys.h"
 #include "platform/backend.h"
 #include "platform/core/hooks.h"
 #include "platform/headless/headless.h"
@@ -62,7 +63,7 @@ TEST(WebKeys, KeysHaveTheirPcScanCodesAsOnTheDesktop)
         {"", 0, 0, false},
     };
     for (const Case& c : cases) {
-        WebKey key = web_pc_key(c.code);
+        PcKey key = web_pc_key(c.code);
         EXPECT_EQ(key.scan_code, c.scan_code) << c.code;
         EXPECT_EQ(key.virtual_key, c.virtual_key) << c.code;
         EXPECT_EQ(key.extended, c.extended) << c.code;
@@ -85,16 +86,6 @@ TEST(WebKeys, EveryKeyHasAnIdOfItsOwnThatStays)
     }
     EXPECT_EQ(web_key_id(""), 0);
     EXPECT_EQ(web_key_id(nullptr), 0);
-}
-
-TEST(WebKeys, KeyMessagesCarryThePcKeyboardsLparam)
-{
-    WebKey up = web_pc_key("ArrowUp");
-    WebKey a = web_pc_key("KeyA");
-    EXPECT_EQ(static_cast<uint32_t>(web_key_lparam(a, true, false)), 0x001E0001u);
-    EXPECT_EQ(static_cast<uint32_t>(web_key_lparam(a, true, true)), 0x401E0001u);
-    EXPECT_EQ(static_cast<uint32_t>(web_key_lparam(a, false, false)), 0xC01E0001u);
-    EXPECT_EQ(static_cast<uint32_t>(web_key_lparam(up, true, false)), 0x01480001u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -181,18 +172,7 @@ protected:
         e.kind = kind;
         return e;
     }
-    // Which of the game's keys the table has down: up, down, left, right, ctrl, any.
-    static std::string keys()
-    {
-        std::string held;
-        for (auto [code, name] : {std::pair{72, "up "}, {80, "down "}, {75, "left "},
-                                  {77, "right "}, {29, "ctrl "}})
-            if (kit_key_test(static_cast<int16_t>(code)) != 0)
-                held += name;
-        if (kit_key_test(0) != 0)
-            held += "any";
-        return held;
-    }
+    static std::string keys() { return held_game_keys(); }
 
     HWND window = 0;
 };
@@ -480,7 +460,7 @@ TEST_F(WebGamepad, PadsComeAndGoAndEachHoldsItsOwnKeys)
     web_gamepad_update(0, WebPadState{});
     EXPECT_EQ(keys(), "") << "a pad that went holds nothing";
     EXPECT_EQ(web_gamepad_count(), 0);
-    web_gamepad_update(WEB_MAX_PADS, first);
+    web_gamepad_update(MAX_PADS, first);
     web_gamepad_update(-1, first);
     EXPECT_EQ(keys(), "") << "slots that do not exist change nothing";
 
