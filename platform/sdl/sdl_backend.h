@@ -152,6 +152,36 @@ bool wayland_begin(int32_t width, int32_t height, PixelTarget* target, std::stri
 void wayland_finish();
 void wayland_close();
 
+// How the wayland way keeps its buffers: up to WAYLAND_LIVE_BUFFERS of the picture's size (two
+// would do while the compositor lets go of each in time; a third keeps the present from waiting
+// when it is late by a frame), and room as large again for buffers of an old size, which wait
+// in their slots until the compositor lets go of them.
+constexpr int WAYLAND_LIVE_BUFFERS = 3;
+constexpr int WAYLAND_SLOTS = 2 * WAYLAND_LIVE_BUFFERS;
+
+// A slot as the choice of the next buffer sees it.
+struct BufferSlot {
+    bool made = false;             // holds a buffer
+    bool busy = false;             // with the compositor, not to be drawn into
+    bool retired = false;          // of an old size: destroyed once the compositor lets go
+    int32_t width = 0, height = 0;
+};
+
+// What wayland_begin does with its slots before a picture of width x height.
+struct SlotPlan {
+    bool retire[WAYLAND_SLOTS] = {};   // of another size and still shown: retired
+    bool drop[WAYLAND_SLOTS] = {};     // of another size and let go of: destroyed now
+    int slot = -1;                     // the slot to draw into; -1: none is free
+    bool make = false;                 // a buffer of the size is to be made there first
+};
+
+// Plans the slots for a picture of width x height: every buffer of another width or height goes
+// (dropped, or retired while still shown); the first free buffer of the size is drawn into, else,
+// when may_make and fewer than WAYLAND_LIVE_BUFFERS of the size are left, a new one in the first
+// empty slot (one dropped counts as empty), else none.
+SlotPlan plan_wayland_slots(const BufferSlot (&slots)[WAYLAND_SLOTS], int32_t width,
+                            int32_t height, bool may_make);
+
 // Chooses the way for a new window and makes it ready; false with the reason when there is none.
 bool present_open(SDL_Window* window, std::string* why);
 void present_close();

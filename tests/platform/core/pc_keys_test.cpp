@@ -254,24 +254,24 @@ TEST(KeyBindings, EachBadNameIsNamedInOneWarning)
 TEST(KeyBindings, TheBackEndsLookupDecidesWhatANameIs)
 {
     // A host that names a key the table has no PC key for may bind it; a host that cannot tell
-    // a key of the table refuses its name.
+    // a key of the table refuses its name, even among the defaults. (The warnings it gives are
+    // the test above's; here they are only kept from the test's output.)
     auto host = [](const std::string& name) -> int32_t {
         if (name == "Media")
             return 300;
-        if (name == "Q")
+        if (name == "W")
             return 0;
         return core_key_usage_named(name);
     };
     KeyBindings keys;
     keys.given[static_cast<int>(GameKey::fire)] = true;
-    keys.names[static_cast<int>(GameKey::fire)] = "Media, Q";
+    keys.names[static_cast<int>(GameKey::fire)] = "Media, W";
     testing::internal::CaptureStderr();
     core_set_key_bindings(keys, host);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "skyrake: warning: 'Q' (key.fire in the settings) is not a key's name; it is "
-              "passed over\n");
-    EXPECT_EQ(core_game_scan_code(300), SCAN_CTRL);
-    EXPECT_EQ(core_game_scan_code(KEY_Q), 16) << "refused: it keeps its own code";
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(core_game_scan_code(300), SCAN_CTRL) << "the host's own key fires";
+    EXPECT_EQ(core_game_scan_code(KEY_W), 17) << "refused for up and for fire: a letter";
+    EXPECT_EQ(core_game_scan_code(UP), SCAN_UP) << "the other defaults hold";
     core_set_key_bindings(KeyBindings{}, core_key_usage_named);
 }
 

@@ -76,16 +76,17 @@ TEST(Picture, AFrameIsItsIndicesInItsOwnColours)
     EXPECT_EQ(written, bytes) << "the file is the encoding, byte for byte";
 }
 
-TEST(Picture, AFileThatCannotBeWrittenIsNamedAndLeftOut)
+// Frames and paths that cannot make a file, and what the writer says of each.
+struct Unwritable {
+    const char* name;
+    PresentFrame frame;
+    std::string path;
+    std::string why;
+};
+
+std::vector<Unwritable> unwritable(const TestFrame& f, const TempDir& dir)
 {
-    TestFrame f;
-    TempDir dir;
-    struct Case {
-        const char* name;
-        PresentFrame frame;
-        std::string path;
-        std::string why;
-    } cases[] = {
+    return {
         {"no pixels", PresentFrame{nullptr, 5, 3, 2, f.colours, 0, 0, 0, 0}, dir.file("a.png"),
          "the frame is empty"},
         {"no width", PresentFrame{f.surface, 5, 0, 2, f.colours, 0, 0, 0, 0}, dir.file("b.png"),
@@ -94,15 +95,32 @@ TEST(Picture, AFileThatCannotBeWrittenIsNamedAndLeftOut)
          "the frame is empty"},
         {"no such folder", f.frame, dir.file("gone/d.png"), std::strerror(ENOENT)},
     };
-    for (const Case& c : cases) {
+}
+
+TEST(Picture, AFileThatCannotBeWrittenIsLeftOut)
+{
+    TestFrame f;
+    TempDir dir;
+    for (const Unwritable& c : unwritable(f, dir)) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(core_write_indexed_png_file(c.frame, c.path.c_str())) << c.name;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "SkyRake: cannot write " + c.path + ": " + c.why + "\n")
-            << c.name;
+        testing::internal::GetCapturedStderr();
         EXPECT_FALSE(std::filesystem::exists(c.path)) << c.name;
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no temporary file left behind";
+}
+
+TEST(Picture, AFileThatCannotBeWrittenIsNamedWithWhy)
+{
+    TestFrame f;
+    TempDir dir;
+    for (const Unwritable& c : unwritable(f, dir)) {
+        testing::internal::CaptureStderr();
+        core_write_indexed_png_file(c.frame, c.path.c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "SkyRake: cannot write " + c.path + ": " + c.why + "\n")
+            << c.name;
+    }
 }
 
 TEST(Picture, AnEarlierFileIsReplacedWhole)
