@@ -43,6 +43,12 @@ std::string trimmed(const std::string& text)
 
 } // namespace
 
+int16_t game_key_scan_code(GameKey key)
+{
+    const int k = static_cast<int>(key);
+    return k >= 0 && k < GAME_KEY_COUNT ? GAME_SCAN_CODES[k] : SCAN_ANY;
+}
+
 std::vector<int32_t> parse_key_names(const std::string& list, KeyUsageNamed usage_named,
                                      std::vector<std::string>* bad)
 {

@@ -1,6 +1,8 @@
 // pads.cpp -- the sources of each pad held, and the keys they are to the key table
 #include "platform/core/pads.h"
 
+#include "platform/core/pc_keys.h"
+
 #include "platform/backend.h"
 #include "platform/platform.h"
 
@@ -52,21 +54,16 @@ void set_by_degrees(int slot, int source, int16_t code, double amount)
 
 int16_t pad_part_code(PadPart part)
 {
-    switch (part) {
-    case PadPart::dpad_up:
-        return SCAN_UP;
-    case PadPart::dpad_down:
-        return SCAN_DOWN;
-    case PadPart::dpad_left:
-        return SCAN_LEFT;
-    case PadPart::dpad_right:
-        return SCAN_RIGHT;
-    case PadPart::south:
-    case PadPart::right_trigger:
-        return SCAN_CTRL;
-    default:
-        return SCAN_ANY;
-    }
+    // The d-pad steers; the south button and the right trigger fire; the rest are any key.
+    constexpr std::pair<PadPart, GameKey> game_keys[] = {
+        {PadPart::dpad_up, GameKey::up},         {PadPart::dpad_down, GameKey::down},
+        {PadPart::dpad_left, GameKey::left},     {PadPart::dpad_right, GameKey::right},
+        {PadPart::south, GameKey::fire},         {PadPart::right_trigger, GameKey::fire},
+    };
+    for (auto [p, key] : game_keys)
+        if (p == part)
+            return game_key_scan_code(key);
+    return SCAN_ANY;
 }
 
 PadPart pad_part_of(const PadLayout& layout, int button)
@@ -100,14 +97,14 @@ void pad_analog(int slot, int source, PadPart part, double amount)
 
 void pad_stick_x(int slot, double x)
 {
-    set_by_degrees(slot, PAD_STICK_LEFT, SCAN_LEFT, -x);
-    set_by_degrees(slot, PAD_STICK_RIGHT, SCAN_RIGHT, x);
+    set_by_degrees(slot, PAD_STICK_LEFT, game_key_scan_code(GameKey::left), -x);
+    set_by_degrees(slot, PAD_STICK_RIGHT, game_key_scan_code(GameKey::right), x);
 }
 
 void pad_stick_y(int slot, double y)
 {
-    set_by_degrees(slot, PAD_STICK_UP, SCAN_UP, -y);
-    set_by_degrees(slot, PAD_STICK_DOWN, SCAN_DOWN, y);
+    set_by_degrees(slot, PAD_STICK_UP, game_key_scan_code(GameKey::up), -y);
+    set_by_degrees(slot, PAD_STICK_DOWN, game_key_scan_code(GameKey::down), y);
 }
 
 void pad_release(int slot)

@@ -53,6 +53,9 @@ LPARAM core_key_lparam(const PcKey& key, bool down, bool repeat);
 // ---------------------------------------------------------------------------------------------
 // The game's five keys and the keys that stand for them (the player's [keys] in the settings)
 
+// The scan code the game asks for each of its five keys (an arrow's, Ctrl's).
+int16_t game_key_scan_code(GameKey key);
+
 // How a back end finds the usage of a key by its name (any case): 0 for no key of its host.
 using KeyUsageNamed = int32_t (*)(const std::string& name);
 

@@ -1,9 +1,11 @@
-// sdl_backend.h -- the SDL back end's own parts: key table, stretch, scaling, gamepads, pictures
+// sdl_backend.h -- the SDL back end's own parts: keys' names, stretch, scaling, gamepads, pictures
 //
 // sdl_window.cpp implements the backend_* routines of platform/backend.h with SDL2. What it
-// needs that can be tested on its own lives behind this header: the key table, the
+// needs that can be tested on its own lives behind this header: SDL's names of the keys, the
 // nearest-neighbour stretch and where the view goes in each scaling mode, the window's look,
-// the gamepads, the screenshots, the pacing deadlines and the arithmetic of the 18.2 Hz clock.
+// the ways of presenting, the gamepads, the screenshots and the tick wait. What every back end
+// shares (the PC keyboard, the player's keys, the gamepads' mapping, the pace and the clock's
+// sums) is the core's (platform/core/).
 #pragma once
 
 #include "platform/backend.h"

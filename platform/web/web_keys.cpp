@@ -222,20 +222,10 @@ const char* web_key_code(int row)
 
 int16_t touch_scan_code(TouchControl control)
 {
-    switch (control) {
-    case TouchControl::up:
-        return SCAN_UP;
-    case TouchControl::down:
-        return SCAN_DOWN;
-    case TouchControl::left:
-        return SCAN_LEFT;
-    case TouchControl::right:
-        return SCAN_RIGHT;
-    case TouchControl::fire:
-        return SCAN_CTRL;
-    default:
-        return SCAN_ANY;
-    }
+    // The first five are the game's five keys, in their order; the rest is any key.
+    static_assert(static_cast<int>(TouchControl::any) == GAME_KEY_COUNT);
+    const int c = static_cast<int>(control);
+    return c >= 0 && c < GAME_KEY_COUNT ? game_key_scan_code(static_cast<GameKey>(c)) : SCAN_ANY;
 }
 
 int32_t touch_key_id(TouchControl control)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,28 +52,21 @@ TEST(SdlKeys, EveryPhysicalKeyHasAnIdOfItsOwn)
     }
 }
 
-TEST(SdlKeyBindings, ListsAreReadBySdlsNamesOfTheKeys)
+TEST(SdlKeyBindings, KeysAreNamedBySdlsNamesOfThem)
 {
-    struct Case {
-        const char* name;
-        const char* list;
-        std::vector<int32_t> keys;
-        std::vector<std::string> bad;
-    } cases[] = {
-        {"any case, any spaces", "  left ctrl ,SPACE", {SDL_SCANCODE_LCTRL, SDL_SCANCODE_SPACE},
-         {}},
-        {"names of two words", "Keypad 8,Right Shift", {SDL_SCANCODE_KP_8, SDL_SCANCODE_RSHIFT},
-         {}},
-        {"the ISO hash key by SDL's name", "#", {SDL_SCANCODE_NONUSHASH}, {}},
-        {"keys of no PC code have names too", "F13, AudioPlay",
-         {SDL_SCANCODE_F13, SDL_SCANCODE_AUDIOPLAY}, {}},
-        {"a bad name is passed over", "Foo, W", {SDL_SCANCODE_W}, {"Foo"}},
+    // SDL's names in any case, the table's keys and the keys of no PC code alike.
+    const std::pair<const char*, SDL_Scancode> names[] = {
+        {"left ctrl", SDL_SCANCODE_LCTRL},  {"SPACE", SDL_SCANCODE_SPACE},
+        {"Keypad 8", SDL_SCANCODE_KP_8},    {"Right Shift", SDL_SCANCODE_RSHIFT},
+        {"#", SDL_SCANCODE_NONUSHASH},      {"F13", SDL_SCANCODE_F13},
+        {"AudioPlay", SDL_SCANCODE_AUDIOPLAY}, {"Foo", SDL_SCANCODE_UNKNOWN},
     };
-    for (const Case& c : cases) {
-        std::vector<std::string> bad;
-        EXPECT_EQ(parse_key_names(c.list, sdl_usage_named, &bad), c.keys) << c.name;
-        EXPECT_EQ(bad, c.bad) << c.name;
-    }
+    for (auto [name, code] : names)
+        EXPECT_EQ(sdl_usage_named(name), static_cast<int32_t>(code)) << name;
+    std::vector<std::string> bad;
+    EXPECT_EQ(parse_key_names("F13, AudioPlay, Foo", sdl_usage_named, &bad),
+              (std::vector<int32_t>{SDL_SCANCODE_F13, SDL_SCANCODE_AUDIOPLAY}));
+    EXPECT_EQ(bad, std::vector<std::string>{"Foo"});
 }
 
 TEST(SdlKeyBindings, AKeyOfNoPcCodeCanStandForAGameKey)
