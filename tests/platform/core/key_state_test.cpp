@@ -119,8 +119,8 @@ TEST_F(KeyState, WhileAScriptPlaysTheKeysTheBackEndIsPassedOver)
         EXPECT_EQ(kit_key_test(0), s.any) << s.what;
     }
     core_mouse_button(3, true);
-    core_release_all_keys();
     core_script_key(SCAN_CTRL, 11, true);
+    core_release_all_keys();
     EXPECT_EQ(kit_key_test(SCAN_CTRL), 1) << "the player's focus does not release the script's keys";
     EXPECT_EQ(kit_key_test(0), 1);
 
