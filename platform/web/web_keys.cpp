@@ -1,7 +1,7 @@
 // web_keys.cpp -- the browser's physical keys by their usages, and the touch controls
 //
 // The browser names keys by KeyboardEvent.code, their place on the keyboard whatever the
-// layout, each of which is one USB HID usage (the UI Events specification's table): the PC key
+// layout, each of which is one USB HID usage (the W3C's UI Events list of codes): the PC key
 // of each, and which keys stand for the game's five, are then the shared table's
 // (platform/core/pc_keys.h), as on the desktop, whose SDL numbers keys by those usages.
 #include "platform/web/web_backend.h"
