@@ -1,13 +1,17 @@
-// sdl_backend.h -- the SDL back end's own parts: key table, stretch, scaling, gamepads, pictures
+// sdl_backend.h -- the SDL back end's own parts: keys' names, stretch, scaling, gamepads, pictures
 //
 // sdl_window.cpp implements the backend_* routines of platform/backend.h with SDL2. What it
-// needs that can be tested on its own lives behind this header: the key table, the
+// needs that can be tested on its own lives behind this header: SDL's names of the keys, the
 // nearest-neighbour stretch and where the view goes in each scaling mode, the window's look,
-// the gamepads, the screenshots, the pacing deadlines and the arithmetic of the 18.2 Hz clock.
+// the ways of presenting, the gamepads, the screenshots and the tick wait. What every back end
+// shares (the PC keyboard, the player's keys, the gamepads' mapping, the pace and the clock's
+// sums) is the core's (platform/core/).
 #pragma once
 
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "platform/core/pc_keys.h"
+#include "platform/core/timing.h"
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL_events.h>
@@ -67,31 +71,17 @@ void sdl_set_scale_mode(ScaleMode mode);
 // ---------------------------------------------------------------------------------------------
 // Keys
 
-// What a physical key is to the game: its PC (set 1) scan code, the virtual-key code of its
-// key messages and whether it sits on the extended (E0-prefixed) block. Keys a PC keyboard
-// lacks have scan code 0 and virtual key 0.
-struct PcKey {
-    int16_t scan_code;
-    WPARAM virtual_key;
-    bool extended;
-};
+// SDL's scan codes are the keys' USB HID usages, the PC keyboard's table's (core_pc_key,
+// platform/core/pc_keys.h); keys are named by SDL's names of them, in any case.
 
-PcKey sdl_pc_key(SDL_Scancode code);
 // Tells physical keys apart for the any-key test: unique per SDL scan code, never 0.
 int32_t sdl_key_id(SDL_Scancode code);
-
-// Reads a list of key names separated by commas ("Left Ctrl, Space"), SDL's names of the
-// physical keys in any case. Gives each key named, once, in order; every name that is no key's
-// goes into *bad.
-std::vector<SDL_Scancode> parse_key_names(const std::string& list, std::vector<std::string>* bad);
-// Which keys stand for the game's five: the lists given, DEFAULT_KEY_NAMES for the others. A
-// name that is no key's is passed over with one warning naming it; a key named for two game
-// keys does the first of them (up, down, left, right, fire).
+// The usage of the key of this SDL name (any case), 0 for a name of no key: how the player's
+// lists of keys are read here (parse_key_names, core_set_key_bindings).
+int32_t sdl_usage_named(const std::string& name);
+// Which keys stand for the game's five (core_set_key_bindings with SDL's names); the scan code
+// the game sees for a key is then core_game_scan_code of its SDL scan code.
 void sdl_set_key_bindings(const KeyBindings& keys);
-// The scan code the game sees for this key: that of the game key it stands for; else its own
-// PC code, unless that is one of the game keys' codes (an arrow or Ctrl no list names is any
-// key); else 0. Before sdl_set_key_bindings, the defaults hold.
-int16_t sdl_game_scan_code(SDL_Scancode code);
 
 // ---------------------------------------------------------------------------------------------
 // Stretch
@@ -164,6 +154,36 @@ bool wayland_begin(int32_t width, int32_t height, PixelTarget* target, std::stri
 void wayland_finish();
 void wayland_close();
 
+// How the wayland way keeps its buffers: up to WAYLAND_LIVE_BUFFERS of the picture's size (two
+// would do while the compositor lets go of each in time; a third keeps the present from waiting
+// when it is late by a frame), and room as large again for buffers of an old size, which wait
+// in their slots until the compositor lets go of them.
+constexpr int WAYLAND_LIVE_BUFFERS = 3;
+constexpr int WAYLAND_SLOTS = 2 * WAYLAND_LIVE_BUFFERS;
+
+// A slot as the choice of the next buffer sees it.
+struct BufferSlot {
+    bool made = false;             // holds a buffer
+    bool busy = false;             // with the compositor, not to be drawn into
+    bool retired = false;          // of an old size: destroyed once the compositor lets go
+    int32_t width = 0, height = 0;
+};
+
+// What wayland_begin does with its slots before a picture of width x height.
+struct SlotPlan {
+    bool retire[WAYLAND_SLOTS] = {};   // of another size and still shown: retired
+    bool drop[WAYLAND_SLOTS] = {};     // of another size and let go of: destroyed now
+    int slot = -1;                     // the slot to draw into; -1: none is free
+    bool make = false;                 // a buffer of the size is to be made there first
+};
+
+// Plans the slots for a picture of width x height: every buffer of another width or height goes
+// (dropped, or retired while still shown); the first free buffer of the size is drawn into, else,
+// when may_make and fewer than WAYLAND_LIVE_BUFFERS of the size are left, a new one in the first
+// empty slot (one dropped counts as empty), else none.
+SlotPlan plan_wayland_slots(const BufferSlot (&slots)[WAYLAND_SLOTS], int32_t width,
+                            int32_t height, bool may_make);
+
 // Chooses the way for a new window and makes it ready; false with the reason when there is none.
 bool present_open(SDL_Window* window, std::string* why);
 void present_close();
@@ -214,11 +234,8 @@ const uint8_t* note_glyph(char c, int* drop);
 // ---------------------------------------------------------------------------------------------
 // Gamepads, through SDL's game controller API
 //
-// The d-pad and the left stick are the four arrow keys, the south button (A on an Xbox pad)
-// and the right trigger are Ctrl, and every other button and the left trigger are keys of no
-// PC code, which the game's any-key test still sees. Each source is a key of its own to the key
-// table, so a d-pad and a stick held the same way are two keys held, as two keyboard keys are.
-// The original had no gamepad.
+// What each button, stick and trigger is to the game is every back end's (platform/core/pads.h);
+// here SDL's controllers come and go and their buttons and axes are told apart.
 
 // Opens a controller that came in, closes one that went (its keys come up) and turns the
 // buttons, sticks and triggers into key events. Other events are passed over.
@@ -227,11 +244,6 @@ void gamepad_event(const SDL_Event& e);
 void gamepad_close_all();
 // How many controllers are open.
 int gamepad_count();
-
-// Stick and trigger positions (SDL gives -32768 to 32767, triggers 0 to 32767) at which a
-// direction or the trigger counts as pressed, and below which it counts as let go again.
-constexpr int16_t AXIS_PRESS = 16384;
-constexpr int16_t AXIS_RELEASE = 12000;
 
 // ---------------------------------------------------------------------------------------------
 // Screenshots (F12: the view; Shift+F12: the window as shown)
@@ -269,36 +281,9 @@ std::string screenshot_failure();
 void sdl_end_on_signals();
 
 // ---------------------------------------------------------------------------------------------
-// Pacing
+// Pacing and the clock
 
-constexpr int32_t PRESENTS_PER_SECOND = 60;
-constexpr int64_t NANOSECONDS_PER_SECOND = 1000000000;
-// How late a present may be before the schedule starts again from now instead of catching up.
-constexpr int32_t LATE_FRAMES_LIMIT = 2;
-
-// The schedule of presents: frame n of the current run is due at base + n / 60 s.
-struct FramePacer {
-    bool running = false;
-    int64_t base_ns = 0;
-    int32_t frames = 0;       // presents since base, 0 to 59 (base moves on a second at 60)
-};
-
-// Called once a present is done, with the steady clock's reading; gives the moment to sleep
-// until before the next one (now_ns or earlier when it is due at once).
-int64_t pacer_next_deadline(FramePacer* pacer, int64_t now_ns);
-
-// ---------------------------------------------------------------------------------------------
-// Clock
-
-constexpr int64_t MILLISECONDS_PER_DAY = 86400000;
-
-// The 18.2 Hz count at this many milliseconds after local midnight.
-uint32_t clock_count_at(int64_t ms_since_midnight);
-// The first millisecond after midnight at which the count has reached this value.
-int64_t clock_first_ms_of(uint32_t count);
-// How many changes of the count a reader sees going from one reading to the next: the
-// difference, or 1 when the count went back (midnight, or the wall clock set back).
-uint32_t clock_changes_between(uint32_t before, uint32_t after);
+// The schedule of presents and the clock's sums are every back end's (platform/core/timing.h).
 
 // The wall clock the tick wait reads and sleeps on: nanoseconds since local midnight, and a
 // sleep of so many nanoseconds (a real one may end late).

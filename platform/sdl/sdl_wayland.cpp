@@ -24,6 +24,41 @@
 #include <cstdint>
 #include <string>
 
+SlotPlan plan_wayland_slots(const BufferSlot (&slots)[WAYLAND_SLOTS], int32_t width,
+                            int32_t height, bool may_make)
+{
+    SlotPlan plan;
+    int empty_slot = -1, live = 0;
+    for (int i = 0; i < WAYLAND_SLOTS; ++i) {
+        const BufferSlot& b = slots[i];
+        bool made = b.made;
+        if (made && !b.retired && (b.width != width || b.height != height)) {
+            // A new size: the old buffers go once the compositor is done with them.
+            if (b.busy) {
+                plan.retire[i] = true;
+                continue;
+            }
+            plan.drop[i] = true;
+            made = false;
+        }
+        if (!made) {
+            if (empty_slot < 0)
+                empty_slot = i;
+            continue;
+        }
+        if (b.retired)
+            continue;
+        ++live;
+        if (!b.busy && plan.slot < 0)
+            plan.slot = i;
+    }
+    if (plan.slot < 0 && may_make && live < WAYLAND_LIVE_BUFFERS && empty_slot >= 0) {
+        plan.slot = empty_slot;
+        plan.make = true;
+    }
+    return plan;
+}
+
 #if defined(SKYRAKE_WAYLAND) && defined(SDL_VIDEO_DRIVER_WAYLAND)
 
 // Inside: on Windows it brings the system's own headers, whose names clash with the seam's.
@@ -38,11 +73,7 @@
 
 namespace {
 
-// Two buffers would do while the compositor lets go of each in time; a third keeps the
-// present from waiting when it is late by a frame.
-constexpr int LIVE_BUFFERS = 3;
-// Buffers of an old size wait here until the compositor lets go of them.
-constexpr int SLOTS = 2 * LIVE_BUFFERS;
+constexpr int SLOTS = WAYLAND_SLOTS;
 
 struct Buffer {
     wl_buffer* buffer = nullptr;
@@ -80,6 +111,16 @@ void on_release(void* data, wl_buffer*)
 }
 
 const wl_buffer_listener buffer_listener = {on_release};
+
+// The slots as the plan sees them.
+const BufferSlot (&views())[SLOTS]
+{
+    static BufferSlot view[SLOTS];
+    for (int i = 0; i < SLOTS; ++i)
+        view[i] = BufferSlot{slots[i].buffer != nullptr, slots[i].busy, slots[i].retired,
+                             slots[i].width, slots[i].height};
+    return view;
+}
 
 void on_global(void*, wl_registry* r, uint32_t name, const char* interface, uint32_t)
 {
@@ -170,44 +211,26 @@ bool wayland_begin(int32_t width, int32_t height, PixelTarget* target, std::stri
         return false;
     // Buffers the compositor has let go of since the last present.
     wl_display_dispatch_queue_pending(display, queue);
-    int free_slot = -1, empty_slot = -1, live = 0;
+    SlotPlan plan = plan_wayland_slots(views(), width, height, true);
     for (int i = 0; i < SLOTS; ++i) {
-        Buffer& b = slots[i];
-        if (b.buffer != nullptr && !b.retired && (b.width != width || b.height != height)) {
-            // A new size: the old buffers go once the compositor is done with them.
-            if (b.busy)
-                b.retired = true;
-            else
-                destroy(b);
-        }
-        if (b.buffer == nullptr) {
-            if (empty_slot < 0)
-                empty_slot = i;
-            continue;
-        }
-        if (b.retired)
-            continue;
-        ++live;
-        if (!b.busy && free_slot < 0)
-            free_slot = i;
+        if (plan.retire[i])
+            slots[i].retired = true;
+        else if (plan.drop[i])
+            destroy(slots[i]);
     }
-    if (free_slot < 0 && live < LIVE_BUFFERS && empty_slot >= 0) {
-        if (!make_buffer(slots[empty_slot], width, height, why))
-            return false;
-        free_slot = empty_slot;
-    }
-    if (free_slot < 0) {
+    if (plan.make && !make_buffer(slots[plan.slot], width, height, why))
+        return false;
+    if (plan.slot < 0) {
         // Every buffer is still shown: ask the compositor once, and else pass this frame over.
         if (wl_display_roundtrip_queue(display, queue) < 0) {
             *why = "the Wayland connection is lost";
             return false;
         }
-        for (int i = 0; i < SLOTS && free_slot < 0; ++i)
-            if (slots[i].buffer != nullptr && !slots[i].retired && !slots[i].busy)
-                free_slot = i;
-        if (free_slot < 0)
+        plan = plan_wayland_slots(views(), width, height, false);
+        if (plan.slot < 0)
             return false;
     }
+    const int free_slot = plan.slot;
     Buffer& b = slots[free_slot];
     drawing = free_slot;
     target->pixels = static_cast<uint32_t*>(b.memory);

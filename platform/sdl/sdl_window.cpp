@@ -169,24 +169,16 @@ void on_key_event(const SDL_KeyboardEvent& e)
     bool down = e.type == SDL_KEYDOWN;
     if (window != nullptr)
         on_window_key(e);
-    PcKey key = sdl_pc_key(e.keysym.scancode);
+    PcKey key = core_pc_key(e.keysym.scancode);
     // A held key repeats as key downs: the key table already has it down. The table hears of
     // the key as the game key it stands for, if any (sdl_set_key_bindings).
     if (e.repeat == 0)
-        core_key_event(sdl_game_scan_code(e.keysym.scancode), sdl_key_id(e.keysym.scancode),
+        core_key_event(core_game_scan_code(e.keysym.scancode), sdl_key_id(e.keysym.scancode),
                        down);
     if (key.virtual_key == 0)
         return;                          // no PC key: it counts as a key, but has no message
-    // lParam as a PC keyboard gives it: repeat count 1, the scan code in bits 16-23, the
-    // extended flag in bit 24, the key's previous state in bit 30, key up in bit 31.
-    uint32_t lparam = 1u | (static_cast<uint32_t>(key.scan_code & 0xFF) << 16);
-    if (key.extended)
-        lparam |= 1u << 24;
-    if (!down || e.repeat != 0)
-        lparam |= 1u << 30;
-    if (!down)
-        lparam |= 1u << 31;
-    core_post(down ? WM_KEYDOWN : WM_KEYUP, key.virtual_key, static_cast<LPARAM>(lparam));
+    LPARAM lparam = core_key_lparam(key, down, e.repeat != 0);
+    core_post(down ? WM_KEYDOWN : WM_KEYUP, key.virtual_key, lparam);
 }
 
 void on_mouse_button(const SDL_MouseButtonEvent& e)

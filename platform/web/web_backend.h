@@ -1,57 +1,52 @@
-// web_backend.h -- the web back end's own parts: key table, event queue, gamepads, pacing, clock
+// web_backend.h -- the web back end's own parts: its keys' codes, event queue, gamepads
 //
 // web_window.cpp implements the backend_* routines of platform/backend.h over the browser's
 // interfaces (Emscripten's html5.h and a few lines of the page's script). What can be tested
-// without a browser lives behind this header: the key table, the queue that holds the page's
-// events until the game looks at its messages, the gamepads' mapping onto keys, the schedule of
-// presents and the sums of the 18.2 Hz clock.
+// without a browser lives behind this header: the page's names of the keys, the queue that
+// holds the page's events until the game looks at its messages and the page's gamepads. What
+// every back end shares (the PC keyboard, the player's keys, the gamepads' mapping, the pace
+// and the clock) is the core's.
 #pragma once
 
 #include "platform/backend.h"
+#include "platform/core/pads.h"
+#include "platform/core/pc_keys.h"
+#include "platform/core/timing.h"
 #include "platform/platform.h"
 
 #include <cstdint>
+#include <string>
 
 // ---------------------------------------------------------------------------------------------
 // Keys
 //
 // The browser names each physical key by its place on a US keyboard (KeyboardEvent.code:
-// "ArrowUp", "ControlLeft", "KeyA"), as the desktop's SDL does by USB usage; both map onto the
-// same PC keyboard: set-1 scan codes, virtual keys and the extended flag, key for key.
+// "ArrowUp", "ControlLeft", "KeyA"), which maps one to one onto the USB HID usages of the
+// shared PC keyboard (platform/core/pc_keys.h); keys are named in the settings by the desktop's
+// names, the shared table's.
 
-struct WebKey {
-    int16_t scan_code;      // 0: no PC key (it still counts for the any-key test)
-    WPARAM virtual_key;     // 0: no key messages
-    bool extended;
-};
-
+// The usage of the key of a KeyboardEvent.code; 0 for a code of no PC key (or null).
+int32_t web_key_usage(const char* code);
 // The PC key of a KeyboardEvent.code; {0, 0, false} for a code a PC keyboard lacks.
-WebKey web_pc_key(const char* code);
+PcKey web_pc_key(const char* code);
 // Tells physical keys apart for the any-key test: unique per code and never 0, all below the
 // touch controls' and the gamepads' ids. Codes outside the table get ids of their own as they
 // come; 0 (no key) only for an empty code, or once WEB_MAX_OTHER_KEYS such codes were seen.
 int32_t web_key_id(const char* code);
 constexpr int WEB_MAX_OTHER_KEYS = 64;
 
-// Which keys stand for the game's five: the lists given, DEFAULT_KEY_NAMES for the others, by
-// the desktop's names of the keys ("Up", "W", "Left Ctrl", "Keypad 8", "Space"), in any case. A
-// name that is no key's is passed over with one warning naming it; a key named for two game keys
-// does the first of them (up, down, left, right, fire).
+// The usage of the key of this name (the shared table's names, in any case) when the page can
+// tell that key; else 0. The ISO keyboard's key beside Enter is the backslash's to a browser.
+int32_t web_usage_named(const std::string& name);
+// Which keys stand for the game's five (core_set_key_bindings with the page's names).
 void web_set_key_bindings(const KeyBindings& keys);
-// The scan code the game sees for the key of this KeyboardEvent.code: that of the game key it
-// stands for; else its own PC code, unless that is one of the game keys' codes (an arrow or Ctrl
-// no list names is any key); else 0. Before web_set_key_bindings, the defaults hold.
+// The scan code the game sees for the key of this KeyboardEvent.code (core_game_scan_code of its
+// usage).
 int16_t web_game_scan_code(const char* code);
 
-// The table's rows, for the check that it agrees with the desktop's key for key: how many, and
-// each row's KeyboardEvent.code and the desktop's name of the key ("" where there is none).
+// The codes the page knows, for the checks that walk them: how many, and each one.
 int web_key_rows();
 const char* web_key_code(int row);
-const char* web_key_name(int row);
-
-// lParam of a key message as a PC keyboard gives it: repeat count 1, the scan code in bits
-// 16-23, the extended flag in bit 24, the key's previous state in bit 30, key up in bit 31.
-LPARAM web_key_lparam(const WebKey& key, bool down, bool repeat);
 
 // ---------------------------------------------------------------------------------------------
 // The touch controls of the page: each is a key of its own
@@ -89,7 +84,7 @@ struct WebEvent {
     WebEventKind kind;
     bool down;              // key, touch
     bool repeat;            // key: a held key repeating
-    WebKey key;             // key: the PC key, for its message
+    PcKey key;              // key: the PC key, for its message
     int16_t game_code;      // key: the scan code the game sees for it
     int32_t key_id;         // key
     int16_t control;        // touch: a TouchControl
@@ -114,14 +109,12 @@ void web_events_reset();
 // ---------------------------------------------------------------------------------------------
 // Gamepads, through the browser's Gamepad API
 //
-// The same mapping as on the desktop: the d-pad and the left stick are the four arrow keys,
-// the south button (A) and the right trigger are Ctrl, every other button and the left trigger
-// are keys of no PC code, which the any-key test still sees; the right stick does nothing.
-// Each source is a key of its own, so a d-pad and a stick held the same way are two keys held.
+// What each button, stick and trigger is to the game is every back end's (platform/core/pads.h);
+// here the page's pads are sampled and their standard mapping's buttons told apart.
 
-constexpr int WEB_MAX_PADS = 8;
 constexpr int WEB_PAD_BUTTONS = 32;    // the standard mapping has 17
 constexpr int WEB_PAD_AXES = 8;        // the standard mapping has 4
+static_assert(WEB_PAD_BUTTONS <= PAD_FIRST_STICK);
 
 // One pad as the browser samples it (its "standard" mapping: buttons 0 south, 6 left trigger,
 // 7 right trigger, 12-15 d-pad up, down, left, right; axes 0 and 1 the left stick, -1 to 1).
@@ -133,12 +126,7 @@ struct WebPadState {
     double axis[WEB_PAD_AXES] = {};
 };
 
-// Stick and trigger positions at which a direction or the trigger counts as pressed, and below
-// which it counts as let go again: the desktop's 16384 and 12000 out of 32768.
-constexpr double WEB_AXIS_PRESS = 16384.0 / 32768.0;
-constexpr double WEB_AXIS_RELEASE = 12000.0 / 32768.0;
-
-// Turns the pad in slot (0 to WEB_MAX_PADS - 1) from what it held into what it holds now; a
+// Turns the pad in slot (0 to MAX_PADS - 1) from what it held into what it holds now; a
 // pad no longer connected lets go of everything.
 void web_gamepad_update(int slot, const WebPadState& state);
 // Lets every pad go (the end, and between tests).
@@ -147,32 +135,6 @@ void web_gamepads_release();
 int web_gamepad_count();
 
 // ---------------------------------------------------------------------------------------------
-// Pacing: presents 60 a second on the page's monotonic clock (milliseconds)
-//
-// Frame n of the current run is due at base + n / 60 s. A present that comes early sleeps to
-// its deadline; one a little late goes on at once so the schedule catches up; one more than
-// a couple of frames late (a hidden page, a busy machine) starts the schedule again from now.
-
-constexpr int32_t WEB_PRESENTS_PER_SECOND = 60;
-constexpr int32_t WEB_LATE_FRAMES_LIMIT = 2;
-
-struct WebPacer {
-    bool running = false;
-    double base_ms = 0;
-    int32_t frames = 0;     // presents since base, 0 to 59 (base moves on a second at 60)
-};
-
-// Called once a present is done, with the clock's reading; gives the moment to sleep until.
-double web_pacer_next_deadline(WebPacer* pacer, double now_ms);
-
-// ---------------------------------------------------------------------------------------------
-// Clock: the 18.2 Hz count of the day, from the local time of day
-
-constexpr int64_t WEB_MS_PER_DAY = 86400000;
-
-// The count at this many milliseconds after local midnight.
-uint32_t web_clock_count_at(int64_t ms_since_midnight);
-// The first millisecond after midnight at which the count has reached this value.
-int64_t web_clock_first_ms_of(uint32_t count);
-// Changes a reader sees between two readings: the difference, or 1 when the count went back.
-uint32_t web_clock_changes_between(uint32_t before, uint32_t after);
+// Pacing and the clock: the shared schedule and sums (platform/core/timing.h), on the page's
+// monotonic clock (performance.now, milliseconds finer than a millisecond) and its local time
+// of day (web_window.cpp).

@@ -23,7 +23,7 @@ void deliver_key(const WebEvent& e)
     if (e.key.virtual_key == 0)
         return;                          // no PC key: it counts as a key, but has no message
     core_post(e.down ? WM_KEYDOWN : WM_KEYUP, e.key.virtual_key,
-              web_key_lparam(e.key, e.down, e.repeat));
+              core_key_lparam(e.key, e.down, e.repeat));
 }
 
 void deliver(const WebEvent& e)

@@ -38,7 +38,7 @@ constexpr const char* STAGE = "#stage";
 
 bool window_open = false;
 WindowLook look;                     // the page sizes the view; kept to be given back
-WebPacer pacer;
+FramePacer pacer;
 std::vector<uint32_t> pixels;        // the view as the canvas takes it: R, G, B, A bytes
 
 // ---------------------------------------------------------------------------------------------
@@ -139,7 +139,7 @@ void toggle_fullscreen()
 
 // Keys that the browser would act on (scrolling the page, moving the focus) go to the game
 // only; the function keys and the system key's combinations stay the browser's.
-bool keep_from_browser(const char* code, const WebKey& key, bool meta)
+bool keep_from_browser(const char* code, const PcKey& key, bool meta)
 {
     if (meta || key.scan_code == 0)
         return false;
@@ -150,7 +150,7 @@ bool keep_from_browser(const char* code, const WebKey& key, bool meta)
 EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void*)
 {
     bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
-    WebKey key = web_pc_key(e->code);
+    PcKey key = web_pc_key(e->code);
     // Our window key, handled here because a browser grants fullscreen only inside the
     // handler of a key or a click.
     if (down && !e->repeat && e->altKey &&
@@ -223,9 +223,9 @@ void sample_gamepads()
     }
     if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS)
         return;
-    int count = std::min(emscripten_get_num_gamepads(), WEB_MAX_PADS);
+    int count = std::min(emscripten_get_num_gamepads(), MAX_PADS);
     int connected = 0;
-    for (int slot = 0; slot < WEB_MAX_PADS; ++slot) {
+    for (int slot = 0; slot < MAX_PADS; ++slot) {
         EmscriptenGamepadEvent pad{};
         WebPadState state;
         if (slot < count && emscripten_get_gamepad_status(slot, &pad) == EMSCRIPTEN_RESULT_SUCCESS &&
@@ -357,7 +357,9 @@ void backend_present(const PresentFrame& frame)
                      frame.indices, frame.stride);
     }
     // The pace, drawn or not.
-    sleep_until(web_pacer_next_deadline(&pacer, emscripten_get_now()));
+    // The page's clock in milliseconds, the schedule's in nanoseconds.
+    const int64_t now_ns = std::llround(emscripten_get_now() * 1e6);
+    sleep_until(static_cast<double>(pacer_next_deadline(&pacer, now_ns)) / 1e6);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -365,7 +367,7 @@ void backend_present(const PresentFrame& frame)
 
 uint32_t backend_clock()
 {
-    return web_clock_count_at(static_cast<int64_t>(web_ms_since_midnight()));
+    return clock_count_at(static_cast<int64_t>(web_ms_since_midnight()));
 }
 
 void backend_tick_wait(int16_t n)
@@ -376,8 +378,8 @@ void backend_tick_wait(int16_t n)
     uint32_t last = backend_clock();
     while (remaining > 0) {
         int64_t now_ms = static_cast<int64_t>(web_ms_since_midnight());
-        uint32_t count = web_clock_count_at(now_ms);
-        uint32_t changes = web_clock_changes_between(last, count);
+        uint32_t count = clock_count_at(now_ms);
+        uint32_t changes = clock_changes_between(last, count);
         if (changes > 0) {
             remaining -= std::min(changes, remaining);
             last = count;
@@ -385,7 +387,7 @@ void backend_tick_wait(int16_t n)
         }
         // Sleep to the moment of the next change; a wall clock set meanwhile is caught by the
         // bounds and the next reading.
-        int64_t wait = std::clamp<int64_t>(web_clock_first_ms_of(count + 1) - now_ms, 1, 60);
+        int64_t wait = std::clamp<int64_t>(clock_first_ms_of(count + 1) - now_ms, 1, 60);
         emscripten_sleep(static_cast<unsigned>(wait));
     }
 }

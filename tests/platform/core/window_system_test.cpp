@@ -1,4 +1,4 @@
-// window_system_test.cpp -- the window system's messages, the key table and the bounded formatter
+// window_system_test.cpp -- the window system's messages and the bounded formatter
 #include "tests/common/platform_support.h"
 
 #include "platform/core/core.h"
@@ -178,6 +178,82 @@ TEST_F(Windows, QuitJumpsTheQueueWithItsCode)
     EXPECT_EQ(m.message, WM_KEYDOWN);
 }
 
+TEST_F(Windows, AFilterTakesOnlyTheMessagesInItsRangeBothEndsIncluded)
+{
+    // The game asks with no filter; a caller that gives one gets the waiting messages from
+    // filter_min to filter_max, both included, in the queue's order (the quit first, the
+    // paint last, as without a filter), and the rest wait on.
+    struct Case {
+        const char* name;
+        UINT min, max;
+        const char* taken;
+    } cases[] = {
+        {"no filter", 0, 0, "quit keydown char size keyup paint"},
+        {"one message", WM_KEYUP, WM_KEYUP, "keyup"},
+        {"the lowest of a range", WM_KEYDOWN, WM_KEYDOWN + 1, "keydown keyup"},
+        {"the highest of a range", WM_KEYUP, WM_CHAR, "char keyup"},
+        {"the paint alone", WM_PAINT, WM_PAINT, "paint"},
+        {"the quit alone", WM_QUIT, WM_QUIT, "quit"},
+        {"the size alone", WM_SIZE, WM_SIZE, "size"},
+        {"from the paint to the quit", WM_PAINT, WM_QUIT, "quit paint"},
+        {"everything but the size", WM_SIZE + 1, 0xFFFF, "quit keydown char keyup paint"},
+        {"nothing waits in range", WM_CHAR + 1, 0xFFFF - 1, ""},
+        {"below every message", 1, WM_SIZE - 1, ""},
+    };
+    for (const Case& c : cases) {
+        core_reset();
+        headless_reset();
+        open();
+        quit_on_destroy = false;
+        run_loop();
+        PostMessage(window, WM_KEYDOWN, 'A', 0);
+        PostMessage(window, WM_CHAR, 'a', 0);
+        core_post(WM_SIZE, SIZE_RESTORED, MAKELPARAM(500, 300));
+        PostMessage(window, WM_KEYUP, 'A', 0);
+        InvalidateRect(window, nullptr, 0);
+        PostQuitMessage(0);
+        std::string taken;
+        MSG m;
+        // The paint never leaves by itself: it ends the round.
+        for (int n = 0; n < 10 && PeekMessage(&m, 0, c.min, c.max, PM_REMOVE); ++n) {
+            const UINT got = m.message;
+            EXPECT_TRUE((c.min == 0 && c.max == 0) || (got >= c.min && got <= c.max))
+                << c.name << ": " << got;
+            taken += std::string(taken.empty() ? "" : " ") +
+                     (got == WM_QUIT      ? "quit"
+                      : got == WM_SIZE    ? "size"
+                      : got == WM_KEYDOWN ? "keydown"
+                      : got == WM_CHAR    ? "char"
+                      : got == WM_KEYUP   ? "keyup"
+                      : got == WM_PAINT   ? "paint"
+                                          : "other");
+            if (got == WM_PAINT)
+                break;
+        }
+        EXPECT_EQ(taken, c.taken) << c.name;
+    }
+}
+
+TEST_F(Windows, AWindowFilterAndNoRemoveLeaveTheQueueAsItWas)
+{
+    open();
+    run_loop();
+    PostMessage(window, WM_KEYDOWN, 'A', 0);
+    PostMessage(window, WM_KEYUP, 'A', 0);
+    MSG m;
+    EXPECT_EQ(PeekMessage(&m, window + 1, 0, 0, PM_REMOVE), 0) << "no message of that window";
+    ASSERT_EQ(PeekMessage(&m, window, WM_KEYUP, WM_KEYUP, PM_NOREMOVE), 1);
+    EXPECT_EQ(m.message, WM_KEYUP);
+    ASSERT_EQ(PeekMessage(&m, window, WM_KEYUP, WM_KEYUP, PM_NOREMOVE), 1) << "still there";
+    EXPECT_EQ(m.message, WM_KEYUP);
+    EXPECT_EQ(core_queued_messages(), 2u);
+    ASSERT_EQ(PeekMessage(&m, window, 0, 0, PM_REMOVE), 1);
+    EXPECT_EQ(m.message, WM_KEYDOWN);
+    ASSERT_EQ(PeekMessage(&m, 0, 0, 0, PM_REMOVE), 1);
+    EXPECT_EQ(m.message, WM_KEYUP);
+    EXPECT_EQ(PeekMessage(&m, 0, 0, 0, PM_REMOVE), 0);
+}
+
 TEST_F(Windows, EventsCollectedByTheBackEndArriveInTheSamePeek)
 {
     open();
@@ -243,59 +319,6 @@ TEST_F(Windows, PlatformExitEndsTheProcessWithItsStatus)
 {
     EXPECT_EXIT(platform_exit(1), testing::ExitedWithCode(1), "");
     EXPECT_EXIT(platform_exit(0), testing::ExitedWithCode(0), "");
-}
-
-// ---------------------------------------------------------------------------------------------
-// Keys
-
-TEST_F(Windows, KeyTestCountsEveryPhysicalKeyOfACode)
-{
-    struct Step { const char* what; int16_t scan; int32_t id; bool down; int16_t ctrl, any; } steps[] = {
-        {"left Ctrl down", 29, 101, true, 1, 1},
-        {"right Ctrl down too", 29, 102, true, 1, 1},
-        {"left Ctrl up, right still held", 29, 101, false, 1, 1},
-        {"a repeat of the right one", 29, 102, true, 1, 1},
-        {"right Ctrl up", 29, 102, false, 0, 0},
-        {"a key without a scan code", 0, 200, true, 0, 1},
-        {"it goes up", 0, 200, false, 0, 0},
-        {"an up never seen going down", 72, 300, false, 0, 0},
-    };
-    for (const Step& s : steps) {
-        core_key_event(s.scan, s.id, s.down);
-        EXPECT_EQ(kit_key_test(29), s.ctrl) << s.what;
-        EXPECT_EQ(kit_key_test(0), s.any) << s.what;
-    }
-    core_key_event(72, 1, true);
-    EXPECT_EQ(kit_key_test(72), 1);
-    EXPECT_EQ(kit_key_test(80), 0);
-}
-
-TEST_F(Windows, AnyKeyCountsTheRightAndMiddleButtonsButNotTheLeft)
-{
-    struct Case { const char* what; int16_t button; int16_t any; } cases[] = {
-        {"left", 1, 0}, {"right", 2, 1}, {"middle", 3, 1},
-    };
-    for (const Case& c : cases) {
-        core_mouse_button(c.button, true);
-        EXPECT_EQ(kit_key_test(0), c.any) << c.what;
-        EXPECT_EQ(kit_key_test(29), 0) << c.what;
-        core_mouse_button(c.button, false);
-        EXPECT_EQ(kit_key_test(0), 0) << c.what;
-    }
-}
-
-TEST_F(Windows, LosingTheFocusReleasesEverything)
-{
-    core_key_event(75, 1, true);
-    core_key_event(29, 2, true);
-    core_mouse_button(2, true);
-    core_release_all_keys();
-    EXPECT_EQ(kit_key_test(75), 0);
-    EXPECT_EQ(kit_key_test(29), 0);
-    EXPECT_EQ(kit_key_test(0), 0);
-    core_key_event(75, 1, false);                    // the late key up changes nothing
-    core_key_event(75, 1, true);
-    EXPECT_EQ(kit_key_test(75), 1);
 }
 
 // ---------------------------------------------------------------------------------------------

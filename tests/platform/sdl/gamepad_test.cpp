@@ -1,4 +1,5 @@
 // gamepad_test.cpp -- gamepads through SDL's game controller API, as the game's keys
+#include "tests/common/game_keys.h"
 #include "tests/platform/sdl/sdl_fixture.h"
 
 #include <SDL.h>
@@ -67,18 +68,7 @@ protected:
         ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, a, value), 0) << SDL_GetError();
         drain();
     }
-    // Which of the game's keys the table has down: up, down, left, right, ctrl, any.
-    std::string keys()
-    {
-        std::string held;
-        for (auto [code, name] : {std::pair{72, "up "}, {80, "down "}, {75, "left "},
-                                  {77, "right "}, {29, "ctrl "}})
-            if (kit_key_test(static_cast<int16_t>(code)) != 0)
-                held += name;
-        if (kit_key_test(0) != 0)
-            held += "any";
-        return held;
-    }
+    static std::string keys() { return held_game_keys(); }
 };
 
 TEST_F(SdlGamepad, ButtonsSticksAndTriggersAreTheGamesKeys)

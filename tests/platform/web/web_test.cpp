@@ -1,9 +1,10 @@
 // web_test.cpp -- the web back end's own parts under node: keys, the event queue, gamepads,
-// touch controls, the pace and the clock
+// touch controls
 //
 // The window itself is the page's (the browser checks in page_test.js); here the parts that
 // decide what the game sees run against the core on the headless back end: a window made as the
 // game makes one, its messages read back with PeekMessage, its key table with kit_key_test.
+#include "tests/common/game_keys.h"
 #include "platform/backend.h"
 #include "platform/core/hooks.h"
 #include "platform/headless/headless.h"
@@ -62,7 +63,7 @@ TEST(WebKeys, KeysHaveTheirPcScanCodesAsOnTheDesktop)
         {"", 0, 0, false},
     };
     for (const Case& c : cases) {
-        WebKey key = web_pc_key(c.code);
+        PcKey key = web_pc_key(c.code);
         EXPECT_EQ(key.scan_code, c.scan_code) << c.code;
         EXPECT_EQ(key.virtual_key, c.virtual_key) << c.code;
         EXPECT_EQ(key.extended, c.extended) << c.code;
@@ -85,16 +86,6 @@ TEST(WebKeys, EveryKeyHasAnIdOfItsOwnThatStays)
     }
     EXPECT_EQ(web_key_id(""), 0);
     EXPECT_EQ(web_key_id(nullptr), 0);
-}
-
-TEST(WebKeys, KeyMessagesCarryThePcKeyboardsLparam)
-{
-    WebKey up = web_pc_key("ArrowUp");
-    WebKey a = web_pc_key("KeyA");
-    EXPECT_EQ(static_cast<uint32_t>(web_key_lparam(a, true, false)), 0x001E0001u);
-    EXPECT_EQ(static_cast<uint32_t>(web_key_lparam(a, true, true)), 0x401E0001u);
-    EXPECT_EQ(static_cast<uint32_t>(web_key_lparam(a, false, false)), 0xC01E0001u);
-    EXPECT_EQ(static_cast<uint32_t>(web_key_lparam(up, true, false)), 0x01480001u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -181,18 +172,7 @@ protected:
         e.kind = kind;
         return e;
     }
-    // Which of the game's keys the table has down: up, down, left, right, ctrl, any.
-    static std::string keys()
-    {
-        std::string held;
-        for (auto [code, name] : {std::pair{72, "up "}, {80, "down "}, {75, "left "},
-                                  {77, "right "}, {29, "ctrl "}})
-            if (kit_key_test(static_cast<int16_t>(code)) != 0)
-                held += name;
-        if (kit_key_test(0) != 0)
-            held += "any";
-        return held;
-    }
+    static std::string keys() { return held_game_keys(); }
 
     HWND window = 0;
 };
@@ -480,7 +460,7 @@ TEST_F(WebGamepad, PadsComeAndGoAndEachHoldsItsOwnKeys)
     web_gamepad_update(0, WebPadState{});
     EXPECT_EQ(keys(), "") << "a pad that went holds nothing";
     EXPECT_EQ(web_gamepad_count(), 0);
-    web_gamepad_update(WEB_MAX_PADS, first);
+    web_gamepad_update(MAX_PADS, first);
     web_gamepad_update(-1, first);
     EXPECT_EQ(keys(), "") << "slots that do not exist change nothing";
 
@@ -511,69 +491,6 @@ TEST_F(WebGamepad, LosingTheFocusLetsGoOfThePadToo)
     press(s, 14, true);
     web_gamepad_update(0, s);
     EXPECT_EQ(keys(), "left any") << "pressed again, it counts again";
-}
-
-// ---------------------------------------------------------------------------------------------
-// Pacing and the clock
-
-TEST(WebPacing, OnTimePresentsAreSixtyToTheSecond)
-{
-    WebPacer pacer;
-    double start = 5000.0;
-    double deadline = web_pacer_next_deadline(&pacer, start);
-    EXPECT_DOUBLE_EQ(deadline, start + 1000.0 / 60);
-    for (int n = 2; n <= 600; ++n) {
-        deadline = web_pacer_next_deadline(&pacer, deadline);
-        EXPECT_NEAR(deadline, start + n * 1000.0 / 60, 1e-6) << "present " << n;
-    }
-    EXPECT_NEAR(deadline, start + 10000.0, 1e-6) << "ten seconds, no drift";
-}
-
-TEST(WebPacing, ALittleLateCatchesUpAndVeryLateStartsAgain)
-{
-    const double period = 1000.0 / 60;
-    {
-        WebPacer pacer;
-        web_pacer_next_deadline(&pacer, 0.0);
-        double late = period + period * 1.5;
-        EXPECT_NEAR(web_pacer_next_deadline(&pacer, late), 2 * period, 1e-9);
-        EXPECT_NEAR(web_pacer_next_deadline(&pacer, late), 3 * period, 1e-9);
-    }
-    {
-        // A hidden page's timers come a second apart: no racing through the missed frames.
-        WebPacer pacer;
-        web_pacer_next_deadline(&pacer, 0.0);
-        double late = 1000.0;
-        EXPECT_DOUBLE_EQ(web_pacer_next_deadline(&pacer, late), late);
-        EXPECT_NEAR(web_pacer_next_deadline(&pacer, late), late + period, 1e-9);
-    }
-}
-
-TEST(WebClock, CountsEighteenPointTwoTicksASecondFromMidnight)
-{
-    struct Case {
-        const char* name;
-        int64_t ms;
-        uint32_t count;
-    } cases[] = {
-        {"midnight", 0, 0},
-        {"just before the first tick", 54, 0},
-        {"the first tick", 55, 1},
-        {"one second", 1000, 18},
-        {"ten seconds", 10000, 182},
-        {"last millisecond of the day", WEB_MS_PER_DAY - 1, 1572479},
-        {"before midnight, as a clock set back may read", -5, 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(web_clock_count_at(c.ms), c.count) << c.name;
-    for (uint32_t count = 1; count < 2000; ++count) {
-        int64_t first = web_clock_first_ms_of(count);
-        EXPECT_EQ(web_clock_count_at(first), count) << count;
-        EXPECT_EQ(web_clock_count_at(first - 1), count - 1) << count;
-    }
-    EXPECT_EQ(web_clock_changes_between(100, 100), 0u);
-    EXPECT_EQ(web_clock_changes_between(100, 103), 3u);
-    EXPECT_EQ(web_clock_changes_between(1572479, 0), 1u) << "midnight";
 }
 
 } // namespace
