@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -327,7 +328,10 @@ bool parse_window_conf(const std::string& text, WindowLook* look, std::string* e
             read.fullscreen = value == "1";
         } else if (key == "scale")
             good = scale_mode_from_name(value, &read.scale);
-        else {
+        else if (key == "pause_unfocused") {
+            good = value == "0" || value == "1";
+            read.pause_unfocused = value == "1";
+        } else {
             *error = where + "unknown key " + shown(key);
             return false;
         }
@@ -349,6 +353,7 @@ std::string format_window_conf(const WindowLook& look, const KeyBindings& keys)
                        "height=" + std::to_string(look.height) + "\n" +
                        "fullscreen=" + (look.fullscreen ? "1" : "0") + "\n" +
                        "scale=" + scale_mode_name(look.scale) + "\n" +
+                       "pause_unfocused=" + (look.pause_unfocused ? "1" : "0") + "\n" +
                        "\n"
                        "[keys]\n"
                        "# The keys that do what the arrows and Ctrl do: key names separated by\n"
@@ -400,6 +405,130 @@ bool save_window_conf(const std::string& path, const WindowLook& look, const Key
                  output_save(path, text.data(), text.size(), &error_number);
     if (!saved)
         std::fprintf(stderr, "skyrake: warning: cannot save the window's settings in %s: %s\n",
+                     printable(path).c_str(), std::strerror(error_number));
+    return saved;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The keys alone, as the menu changes them
+
+namespace {
+
+// The game key a line of window.conf names ("up=..." in [keys], "key.up=..." anywhere, or the
+// same as a comment, "# up=..."), else -1. *comment says it was a comment.
+int game_key_of_line(const std::string& line, bool in_keys, bool* comment)
+{
+    std::string body = line;
+    if (!body.empty() && body.back() == '\r')
+        body.pop_back();
+    *comment = !body.empty() && body[0] == '#';
+    if (*comment)
+        body = body.substr(body.find_first_not_of("# ") == std::string::npos
+                               ? body.size() : body.find_first_not_of("# "));
+    const size_t equals = body.find('=');
+    if (equals == std::string::npos)
+        return -1;
+    std::string key = body.substr(0, equals);
+    const bool prefixed = key.compare(0, 4, "key.") == 0;
+    if (prefixed)
+        key = key.substr(4);
+    else if (!in_keys)
+        return -1;
+    for (int k = 0; k < GAME_KEY_COUNT; ++k)
+        if (key == GAME_KEY_WORDS[k])
+            return k;
+    return -1;
+}
+
+std::string key_line(int k, const KeyBindings& keys)
+{
+    return std::string(keys.given[k] ? "" : "# ") + GAME_KEY_WORDS[k] + "=" +
+           (keys.given[k] ? keys.names[k] : std::string(DEFAULT_KEY_NAMES[k]));
+}
+
+} // namespace
+
+std::string window_conf_with_keys(const std::string& text, const KeyBindings& keys)
+{
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    bool written[GAME_KEY_COUNT] = {};
+    bool in_keys = false;
+    int keys_end = -1;                   // the line after the [keys] section's last line
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        std::string bare = line;
+        if (!bare.empty() && bare.back() == '\r')
+            bare.pop_back();
+        if (!bare.empty() && bare[0] == '[') {
+            in_keys = bare == "[keys]";
+            out.push_back(line);
+            if (in_keys)
+                keys_end = static_cast<int>(out.size());
+            continue;
+        }
+        bool comment = false;
+        const int k = game_key_of_line(bare, in_keys, &comment);
+        if (k < 0 || (comment && written[k])) {
+            out.push_back(line);
+        } else if (written[k]) {
+            continue;                    // a second line for the same key: the one written holds
+        } else {
+            out.push_back(key_line(k, keys));
+            written[k] = true;
+        }
+        if (in_keys)
+            keys_end = static_cast<int>(out.size());
+    }
+    std::vector<std::string> missing;
+    for (int k = 0; k < GAME_KEY_COUNT; ++k)
+        if (!written[k])
+            missing.push_back(key_line(k, keys));
+    if (!missing.empty()) {
+        if (keys_end < 0) {
+            if (!out.empty() && !out.back().empty())
+                out.push_back("");
+            out.push_back("[keys]");
+            keys_end = static_cast<int>(out.size());
+        }
+        out.insert(out.begin() + keys_end, missing.begin(), missing.end());
+    }
+    std::string result;
+    for (const std::string& line : out)
+        result += line + "\n";
+    return result;
+}
+
+bool save_window_conf_keys(const std::string& path, const WindowLook& look,
+                           const KeyBindings& keys)
+{
+    if (path.empty())
+        return false;
+    std::string text;
+    const InputRead read = read_input_text(path.c_str(), MAX_CONF_BYTES, &text);
+    std::string error;
+    WindowLook unused = look;
+    if (read.fault == ReadFault::missing)
+        text = format_window_conf(look, keys);
+    else if (read.fault != ReadFault::none || text.find('\0') != std::string::npos ||
+             !parse_window_conf(text, &unused, &error)) {
+        // A file that is not ours to edit line by line is written anew, as at the end.
+        return save_window_conf(path, look, keys);
+    } else {
+        text = window_conf_with_keys(text, keys);
+    }
+    std::string dir = std::filesystem::path(path).parent_path().string();
+    int error_number = 0;
+    bool saved = make_directories(dir.empty() ? "." : dir, &error_number) &&
+                 output_save(path, text.data(), text.size(), &error_number);
+    if (!saved)
+        std::fprintf(stderr, "skyrake: warning: cannot save the keys in %s: %s\n",
                      printable(path).c_str(), std::strerror(error_number));
     return saved;
 }

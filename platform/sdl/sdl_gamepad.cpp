@@ -71,6 +71,33 @@ int16_t scan_code_of(int source)
     }
 }
 
+// What a source is to the menu.
+MenuKey menu_role_of(int source)
+{
+    switch (source) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+    case SOURCE_STICK_UP:
+        return MenuKey::up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+    case SOURCE_STICK_DOWN:
+        return MenuKey::down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+    case SOURCE_STICK_LEFT:
+        return MenuKey::left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+    case SOURCE_STICK_RIGHT:
+        return MenuKey::right;
+    case SDL_CONTROLLER_BUTTON_A:
+        return MenuKey::choose;
+    case SDL_CONTROLLER_BUTTON_B:
+        return MenuKey::back;
+    case SDL_CONTROLLER_BUTTON_START:
+        return MenuKey::start;
+    default:
+        return MenuKey::none;
+    }
+}
+
 void set_source(Pad& pad, int source, bool down)
 {
     if (source < 0 || source >= SOURCES)
@@ -79,6 +106,9 @@ void set_source(Pad& pad, int source, bool down)
     if (((pad.held & bit) != 0) == down)
         return;
     pad.held ^= bit;
+    // Start opens the menu; while it is open, every button is its own.
+    if (core_menu_button(menu_role_of(source), down))
+        return;
     int32_t slot = static_cast<int32_t>(&pad - pads);
     core_key_event(scan_code_of(source), FIRST_GAMEPAD_ID + slot * SOURCES + source, down);
 }

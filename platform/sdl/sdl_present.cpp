@@ -78,6 +78,7 @@ int cleared_next = 0;
 bool want_view_shot = false;         // F12: the view, at the next drawing
 bool want_window_shot = false;       // Shift+F12: the window as shown, at the next drawing
 bool redraw_wanted = false;          // something changed that a waiting game would not show
+uint32_t overlay_drawn = 0;          // core_overlay_version of the picture last drawn
 
 std::string note_text;
 int64_t note_until = 0;
@@ -331,6 +332,11 @@ void show(const PresentFrame& frame)
     if (drawing) {
         missing_reason.clear();
         draw_view(frame, t);
+        overlay_drawn = core_overlay_version();
+        if (core_overlay_shown()) {
+            core_draw_overlay(t.pixels, t.stride, t.width, t.height);
+            forget_cleared(t.pixels);     // it covers the bars too
+        }
     }
     if (want_view_shot || want_window_shot)
         take_screenshots(frame, drawing ? &t : nullptr);
@@ -477,6 +483,8 @@ void sdl_redraw_if_wanted()
 {
     if (note_drawn && sdl_steady_ns() >= note_until)
         redraw_wanted = true;             // the note's time is up: take it away
+    if (core_overlay_version() != overlay_drawn)
+        redraw_wanted = true;             // the menu or the card changed
     if (!open || !redraw_wanted || !have_last)
         return;
     redraw_wanted = false;

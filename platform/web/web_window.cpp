@@ -352,6 +352,37 @@ void backend_tick_wait(int16_t n)
 }
 
 // ---------------------------------------------------------------------------------------------
+// The menu
+
+void backend_paused_frame()
+{
+    if (window_open) {
+        sample_gamepads();
+        web_deliver_events();
+    }
+    // A frame's wait, in which the browser runs the page's events.
+    emscripten_sleep(1000 / 60);
+}
+
+void backend_set_keys(const KeyBindings& keys)
+{
+    web_set_key_bindings(keys);
+}
+
+void backend_set_window_look(const WindowLook& wanted)
+{
+    look.scale = wanted.scale;
+    look.pause_unfocused = wanted.pause_unfocused;
+    if (wanted.fullscreen != backend_window_look().fullscreen)
+        toggle_fullscreen();
+}
+
+std::string backend_screenshot_dir()
+{
+    return "";
+}
+
+// ---------------------------------------------------------------------------------------------
 // Messages and the end
 
 void backend_message_box(const char* text, const char* caption, UINT type)
