@@ -480,7 +480,13 @@ std::string window_conf_with_keys(const std::string& text, const KeyBindings& ke
         } else if (written[k]) {
             continue;                    // a second line for the same key: the one written holds
         } else {
-            out.push_back(key_line(k, keys));
+            // A key.NAME line stays one: outside [keys] nothing else is a game key's.
+            const size_t name_at = bare.find_first_not_of("# ");
+            const bool prefixed = name_at != std::string::npos &&
+                                  bare.compare(name_at, 4, "key.") == 0;
+            const std::string set = key_line(k, keys);
+            out.push_back(prefixed ? (set[0] == '#' ? "# key." + set.substr(2) : "key." + set)
+                                   : set);
             written[k] = true;
         }
         if (in_keys)
