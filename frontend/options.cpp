@@ -71,6 +71,8 @@ const char* scale_mode_name(ScaleMode mode)
         return "aspect";
     case ScaleMode::integer:
         return "integer";
+    case ScaleMode::sharp:
+        return "sharp";
     case ScaleMode::stretch:
         break;
     }
@@ -79,7 +81,7 @@ const char* scale_mode_name(ScaleMode mode)
 
 bool scale_mode_from_name(const std::string& name, ScaleMode* mode)
 {
-    for (ScaleMode m : {ScaleMode::stretch, ScaleMode::aspect, ScaleMode::integer})
+    for (ScaleMode m : {ScaleMode::stretch, ScaleMode::aspect, ScaleMode::integer, ScaleMode::sharp})
         if (name == scale_mode_name(m)) {
             *mode = m;
             return true;
@@ -163,7 +165,7 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* options,
             o.size_given = true;
         } else if (name == "--scale") {
             if (!take_value() || !scale_mode_from_name(value, &o.scale)) {
-                *error = "--scale needs stretch, aspect or integer";
+                *error = "--scale needs stretch, aspect, integer or sharp";
                 return false;
             }
             o.scale_given = true;
@@ -194,12 +196,14 @@ const char* usage_text()
     static const std::string text = [] {
         std::string t =
             "usage: skyrake [--data DIR] [--window WxH] [--fullscreen | --windowed]\n"
-            "               [--scale stretch|aspect|integer] [--record FILE | --play FILE]\n"
+            "               [--scale stretch|aspect|integer|sharp]\n"
+            "               [--record FILE | --play FILE]\n"
             "\n"
             "SkyRake, a side-scrolling shooter. The arrow keys or W A S D, or a gamepad's\n"
             "d-pad and left stick, steer; either Ctrl or Space, or the gamepad's south button\n"
             "or right trigger, fires. Left alone, the ship flies itself; any key takes it\n"
-            "back. Close the window to end.\n"
+            "back. Esc opens the menu (the game pauses): the keys, the display, quit.\n"
+            "Close the window to end, or choose Quit in the menu.\n"
             "\n"
             "  --data DIR       read SR.LEV, SR.BMP, SR.PCX and SR1.PCX from DIR (the last\n"
             "                   --data counts); without it, from the current directory\n"
@@ -210,7 +214,8 @@ const char* usage_text()
             "  --fullscreen     start in borderless desktop fullscreen\n"
             "  --windowed       start in a window\n"
             "  --scale MODE     stretch: the view over the whole window (the default);\n"
-            "                   aspect: 4:3 with black bars; integer: whole multiples only\n"
+            "                   aspect: 4:3 with black bars; integer: whole multiples only;\n"
+            "                   sharp: 4:3, a whole multiple smoothed to fit\n"
             "  --record FILE    record the game's keys into FILE\n"
             "  --play FILE      play a recorded game back in the window\n"
             "  --help           this text\n"

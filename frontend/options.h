@@ -12,7 +12,7 @@
 // ---------------------------------------------------------------------------------------------
 // The scaling modes' names, as the command line and the settings file write them
 
-// "stretch", "aspect", "integer".
+// "stretch", "aspect", "integer", "sharp".
 const char* scale_mode_name(ScaleMode mode);
 // The mode of that name; false for any other text.
 bool scale_mode_from_name(const std::string& name, ScaleMode* mode);
@@ -58,7 +58,7 @@ WindowLook apply_options(WindowLook look, const GameOptions& options);
 //   width=640           the window's size when not fullscreen, 1 to MAX_WINDOW_SIDE
 //   height=400
 //   fullscreen=0        1 for borderless desktop fullscreen
-//   scale=stretch       stretch, aspect or integer
+//   scale=stretch       stretch, aspect, integer or sharp
 //   pause_unfocused=0   1: the game pauses (the menu opens) when the window loses the focus
 //   [keys]              the game keys from here on, each a list of key names separated by
 //   up=Up, W            commas (GAME_KEY_WORDS, DEFAULT_KEY_NAMES in platform/backend.h)

@@ -34,6 +34,8 @@ enum class ScaleMode : uint8_t {
     stretch,       // each axis on its own over the whole client area (the original)
     aspect,        // the largest 4:3 rectangle, centred, black bars around it
     integer,       // the largest whole multiple of the view, centred, black bars around it
+    sharp,         // aspect's rectangle, the view enlarged a whole number of times (nearest)
+                   // and then filtered linearly to it: no uneven columns, edges kept sharp
 };
 
 struct WindowLook {

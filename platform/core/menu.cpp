@@ -189,7 +189,8 @@ void default_keys()
 
 ScaleMode scale_after(ScaleMode mode, int step)
 {
-    constexpr ScaleMode order[] = {ScaleMode::stretch, ScaleMode::aspect, ScaleMode::integer};
+    constexpr ScaleMode order[] = {ScaleMode::stretch, ScaleMode::aspect, ScaleMode::integer,
+                                   ScaleMode::sharp};
     constexpr int count = sizeof order / sizeof order[0];
     int at = 0;
     for (int i = 0; i < count; ++i)

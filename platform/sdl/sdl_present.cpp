@@ -62,6 +62,12 @@ std::vector<uint32_t> scratch_row;   // one stretched row
 int32_t columns_width = -1;          // the sizes column_of was made for
 int32_t columns_src_width = -1;
 
+// The sharp scaling's taps of each axis, and the rectangle and view they were made for.
+std::vector<int32_t> sharp_column_first, sharp_row_first;
+std::vector<uint16_t> sharp_column_weight, sharp_row_weight;
+StretchRect sharp_rect{0, 0, -1, -1};
+int32_t sharp_src_width = -1, sharp_src_height = -1;
+
 // What the bars around the view were last cleared for, for each picture drawn into (the
 // Wayland way takes turns with three). A picture keeps its pixels from one present to the
 // next, so bars once black stay black until the picture or the view's place changes, or a note
@@ -267,6 +273,26 @@ void draw_view(const PresentFrame& frame, const PixelTarget& t)
     uint32_t* expanded = room_for(view, static_cast<size_t>(frame.width) * frame.height);
     core_expand_pixels(frame.indices, frame.stride, frame.width, frame.height, frame.colours,
                        expanded, frame.width);
+    if (sdl_window_look().scale == ScaleMode::sharp) {
+        if (sharp_rect.width != rect.width || sharp_rect.height != rect.height ||
+            sharp_src_width != frame.width || sharp_src_height != frame.height) {
+            const int32_t factor = sharp_factor(rect, frame.width, frame.height);
+            sharp_taps(room_for(sharp_column_first, static_cast<size_t>(rect.width)),
+                       room_for(sharp_column_weight, static_cast<size_t>(rect.width)),
+                       rect.width, frame.width, factor);
+            sharp_taps(room_for(sharp_row_first, static_cast<size_t>(rect.height)),
+                       room_for(sharp_row_weight, static_cast<size_t>(rect.height)),
+                       rect.height, frame.height, factor);
+            sharp_rect = rect;
+            sharp_src_width = frame.width;
+            sharp_src_height = frame.height;
+        }
+        sharp_pixels(expanded, frame.width, frame.width, frame.height, t.pixels, t.stride,
+                     t.width, t.height, rect, sharp_column_first.data(),
+                     sharp_column_weight.data(), sharp_row_first.data(), sharp_row_weight.data(),
+                     room_for(scratch_row, 3 * static_cast<size_t>(rect.width)));
+        return;
+    }
     if (columns_width != rect.width || columns_src_width != frame.width) {
         stretch_columns(room_for(column_of, static_cast<size_t>(rect.width)), rect.width,
                         frame.width);

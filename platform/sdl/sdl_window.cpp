@@ -5,7 +5,7 @@
 // - No vsync: the pace comes from fixed deadlines on the steady clock (sdl_timing.cpp), which
 //   holds 60 a second on any display, also while the window is minimised.
 // - Beyond the original: F11 and Alt+Enter switch borderless desktop fullscreen, F10 switches
-//   the scaling (stretch, aspect, integer), F12 saves the view as a picture and Shift+F12 the
+//   the scaling (stretch, aspect, integer, sharp), F12 saves the view as a picture and Shift+F12 the
 //   window as shown, and gamepads steer (sdl_gamepad.cpp). Each of these keys still reaches the
 //   game as the key it is, so the game plays the same as with any other key pressed.
 // - Events are collected at every present and while the game waits for the clock, not only

@@ -27,6 +27,7 @@ TEST(GameOptions, ScaleModesHaveNamesThatReadBack)
         {ScaleMode::stretch, "stretch"},
         {ScaleMode::aspect, "aspect"},
         {ScaleMode::integer, "integer"},
+        {ScaleMode::sharp, "sharp"},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(scale_mode_name(c.mode), c.name);
@@ -109,7 +110,7 @@ TEST(GameOptions, BadCommandLinesSayWhyInOneLine)
         {"--window with a sign", {"--window", "-640x400"}, "is not a size"},
         {"--window missing a side", {"--window", "640x"}, "is not a size"},
         {"--window in words", {"--window", "big"}, "is not a size"},
-        {"--scale unknown", {"--scale", "wide"}, "--scale needs stretch, aspect or integer"},
+        {"--scale unknown", {"--scale", "wide"}, "--scale needs stretch, aspect, integer or sharp"},
         {"--scale missing", {"--scale"}, "--scale needs"},
         {"--fullscreen with a value", {"--fullscreen=1"}, "--fullscreen takes no value"},
         {"--record without a file", {"--record"}, "--record needs a file"},

@@ -277,6 +277,8 @@ TEST_F(Menu, TheDisplayPageSetsTheLookAtOnce)
     taps({DOWN, RIGHT});
     EXPECT_EQ(backend_window_look().scale, ScaleMode::aspect);
     taps({RIGHT, RIGHT});
+    EXPECT_EQ(backend_window_look().scale, ScaleMode::sharp);
+    tap(RIGHT);
     EXPECT_EQ(backend_window_look().scale, ScaleMode::stretch) << "round the modes";
     taps({DOWN, ENTER});
     EXPECT_TRUE(backend_window_look().pause_unfocused);
