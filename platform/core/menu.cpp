@@ -341,6 +341,11 @@ void menu_set_keys(const KeyBindings& given, MenuKeysSaver save)
     keys_saver = save;
 }
 
+void menu_use_keys(const KeyBindings& given)
+{
+    keys = given;
+}
+
 KeyBindings menu_keys()
 {
     return keys;

@@ -45,6 +45,9 @@ using MenuKeysSaver = void (*)(const KeyBindings& keys);
 // --- public routines: the program -------------------------------------------------------------
 // The player's keys as the game starts, and where a change of them goes (nullptr: nowhere).
 void menu_set_keys(const KeyBindings& keys, MenuKeysSaver save);
+// Keys that a back end keeps itself (the page's storage) take the place of the program's; the
+// saver stays.
+void menu_use_keys(const KeyBindings& keys);
 // The keys as the player has them now.
 KeyBindings menu_keys();
 // Shows the first start's card over the picture until a key, a button or FIRST_CARD_TICKS.

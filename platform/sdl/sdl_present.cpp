@@ -290,7 +290,7 @@ void draw_view(const PresentFrame& frame, const PixelTarget& t)
         sharp_pixels(expanded, frame.width, frame.width, frame.height, t.pixels, t.stride,
                      t.width, t.height, rect, sharp_column_first.data(),
                      sharp_column_weight.data(), sharp_row_first.data(), sharp_row_weight.data(),
-                     room_for(scratch_row, 3 * static_cast<size_t>(rect.width)));
+                     room_for(scratch_row, 2 * static_cast<size_t>(rect.width)));
         return;
     }
     if (columns_width != rect.width || columns_src_width != frame.width) {

@@ -95,6 +95,34 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t weight)
     return rb | g;
 }
 
+// A target row that lies between two rows of the enlarged view: their mix, written straight
+// into the window (streamed, as copy_row), four pixels at a time where the machine can.
+void mix_rows(uint32_t* out, const uint32_t* a, const uint32_t* b, int32_t count, uint32_t weight)
+{
+    int32_t x = 0;
+#if defined(__SSE2__)
+    for (; x < count && (reinterpret_cast<uintptr_t>(out + x) & 15) != 0; ++x)
+        out[x] = mix(a[x], b[x], weight);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keep = _mm_set1_epi16(static_cast<int16_t>(256 - weight));
+    const __m128i take = _mm_set1_epi16(static_cast<int16_t>(weight));
+    for (; x + 4 <= count; x += 4) {
+        const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+        const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        // Each colour as 16 bits: the sums stay below 65536, as in mix.
+        const __m128i lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), keep),
+                          _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), take)), 8);
+        const __m128i hi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), keep),
+                          _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), take)), 8);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < count; ++x)
+        out[x] = mix(a[x], b[x], weight);
+}
+
 } // namespace
 
 int32_t sharp_factor(const StretchRect& rect, int32_t src_width, int32_t src_height)
@@ -145,11 +173,10 @@ void sharp_pixels(const uint32_t* src, int32_t src_stride, int32_t src_width, in
     if (first_x >= end_x || first_y >= end_y)
         return;
     const int32_t count = end_x - first_x;
-    // Two source rows filtered across (the rows a target row mixes), and the mix of them. Each
-    // source row is filtered once; most target rows are plain copies of one.
+    // Two source rows filtered across (the rows a target row mixes). Each source row is
+    // filtered once; most target rows are plain copies of one.
     uint32_t* across[2] = {scratch, scratch + rect.width};
     int32_t across_row[2] = {-1, -1};
-    uint32_t* mixed = scratch + 2 * static_cast<ptrdiff_t>(rect.width);
     auto filtered = [&](int32_t row, int32_t keep) -> const uint32_t* {
         for (int i = 0; i < 2; ++i)
             if (across_row[i] == row)
@@ -169,14 +196,11 @@ void sharp_pixels(const uint32_t* src, int32_t src_stride, int32_t src_width, in
         const int32_t row = row_first[y];
         const uint32_t w = row_weight[y];
         const uint32_t* shown = filtered(row, -1);
-        if (w != 0) {
-            const uint32_t* next = filtered(row + 1, row);
-            for (int32_t x = 0; x < count; ++x)
-                mixed[x] = mix(shown[x], next[x], w);
-            shown = mixed;
-        }
         uint32_t* out = dst + static_cast<ptrdiff_t>(rect.y + y) * dst_stride + (rect.x + first_x);
-        copy_row(out, shown, count);
+        if (w != 0)
+            mix_rows(out, shown, filtered(row + 1, row), count, w);
+        else
+            copy_row(out, shown, count);
     }
 #if defined(__SSE2__)
     _mm_sfence();                        // the streamed stores are done before anyone reads

@@ -333,6 +333,11 @@ const char* web_key_code(int row)
     return row >= 0 && row < KEY_ROW_COUNT ? KEY_ROWS[row].code : "";
 }
 
+int web_key_row(const char* code)
+{
+    return row_of(code);
+}
+
 const char* web_key_name(int row)
 {
     return row >= 0 && row < KEY_ROW_COUNT ? KEY_ROWS[row].name : "";

@@ -272,7 +272,7 @@ TEST(SdlScaling, SharpMatchesItsDefinitionPixelForPixel)
         // Drawn into a target larger than the view, at an offset, over a colour of its own.
         const int32_t tw = c.width + 7, th = c.height + 5;
         std::vector<uint32_t> target(static_cast<size_t>(tw) * th, 0xABCDEF);
-        std::vector<uint32_t> scratch(3 * static_cast<size_t>(c.width));
+        std::vector<uint32_t> scratch(2 * static_cast<size_t>(c.width));
         const StretchRect rect{3, 2, c.width, c.height};
         sharp_pixels(src.data(), sw, sw, sh, target.data(), tw, tw, th, rect, cf.data(),
                      cw.data(), rf.data(), rw.data(), scratch.data());
