@@ -443,9 +443,10 @@ bool core_menu_key(const char* name, bool down, bool repeat)
     }
     if (!down)
         return false;                    // let go: the game may hear of it (it heard it go down)
-    if (repeat && menu.binding >= 0)
-        return true;
     const MenuKey role = role_of_name(key.c_str());
+    // A held key repeats: only moving repeats, never choosing, going back or binding.
+    if (repeat && (menu.binding >= 0 || (role != MenuKey::up && role != MenuKey::down)))
+        return true;
     if (menu.binding >= 0) {
         const int game_key = menu.binding;
         menu.binding = -1;

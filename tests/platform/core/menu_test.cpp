@@ -127,6 +127,21 @@ TEST_F(Menu, KeysMoveThroughThePagesAndBackOut)
     }
 }
 
+TEST_F(Menu, AHeldKeyRepeatsOnlyItsMoves)
+{
+    tap(ESC);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(core_menu_key("Escape", true, true));
+    EXPECT_TRUE(menu_state().open) << "Esc held after opening the menu closed it again";
+    core_menu_key("Down", true, false);
+    core_menu_key("Down", true, true);
+    EXPECT_EQ(menu_state().item, MAIN_DISPLAY) << "a held Down moves on";
+    core_menu_key("Return", true, false);
+    core_menu_key("Return", true, true);
+    EXPECT_EQ(menu_state().page, MenuPage::display);
+    EXPECT_FALSE(backend_window_look().fullscreen) << "a held Enter chose again";
+}
+
 TEST_F(Menu, TheGamepadOpensChoosesAndGoesBack)
 {
     EXPECT_FALSE(core_menu_button(MenuKey::back, true)) << "B is the game's while it is closed";
