@@ -101,7 +101,7 @@ struct WebEvent {
     int32_t key_id;         // key
     int16_t control;        // touch: a TouchControl
     int16_t width, height;  // resized: the client size in CSS pixels
-    int16_t row;            // key: its row of the key table (its name), -1 for none
+    int16_t row = -1;       // key: its row of the key table (its name), -1 for none
     int32_t x, y;           // pointer: in the overlay's pixels
 };
 
