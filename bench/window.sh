@@ -2,12 +2,12 @@
 # window.sh -- the real window's cost: the SDL build on X11 (Xvfb) and on Wayland (weston on Xvfb)
 #   window.sh BUILD_DIR TABLE_FILE
 # Runs BUILD_DIR/skyrake from BUILD_DIR/data with the present counter preloaded
-# (libskyrake_present_counter.so) and, after the intro, measures for 10 s: presents a second,
+# (libsr_present_counter.so) and, after the intro, measures for 10 s: presents a second,
 # the game's CPU time from /proc/PID/stat as a share of one core, the display server's share
 # beside it (Xvfb; on Wayland weston and the Xvfb it draws into), and the game's resident memory.
 # The screen is 1920 x 1080 on both, so the first window (no size asked for) is 960 x 600.
-#   X11:     the first window, then resized to 1600 x 1000 (xdotool); the original's 392 x 223
-#            (--window 392x223).
+#   X11:     the first window, then resized to 1600 x 1000 (xdotool); 1920 x 1080 stretched
+#            and in the sharp scaling; the original's 392 x 223 (--window 392x223).
 #   Wayland: the first window, drawn from the game's own buffers; --window 1600x1000; and the
 #            first window again through SDL's renderer (SKYRAKE_PRESENT=renderer: OpenGL, which
 #            without a GPU is Mesa's software rasteriser), the way the game would otherwise take.
@@ -71,7 +71,7 @@ start_game() {
     sleep 6
     kill -0 "$gpid" 2>/dev/null || missing "window" "the game ended: $(tail -1 "$work/game.log")"
 }
-game_env=(LD_PRELOAD="$build/libskyrake_present_counter.so" SKYRAKE_PRESENT_COUNTER="$counter")
+game_env=(LD_PRELOAD="$build/libsr_present_counter.so" SKYRAKE_PRESENT_COUNTER="$counter")
 
 # measure LABEL GOAL_CPU SIZE SERVER_NOTE SERVER_PID...: one 10 s look at the running game.
 measure() {
@@ -123,6 +123,15 @@ measure "X11 window, first size" 10 "$(x11_size)" Xvfb "$xpid"
 xdotool search --name '^Skyrake!$' windowsize 1600 1000 >/dev/null 2>&1 || true
 sleep 2
 measure "X11 window, 1600 x 1000" 12 "$(x11_size)" Xvfb "$xpid"
+stop "$gpid"; gpid=""
+
+# The whole screen, stretched (the original's way) and in the sharp scaling: a whole multiple
+# (4 times) filtered to the 4:3 rectangle, 1440 x 1080.
+start_game SDL_VIDEODRIVER=x11 "${game_env[@]}" "$build/skyrake" --window 1920x1080 --scale stretch
+measure "X11 window, 1920 x 1080, stretch" - "$(x11_size)" Xvfb "$xpid"
+stop "$gpid"; gpid=""
+start_game SDL_VIDEODRIVER=x11 "${game_env[@]}" "$build/skyrake" --window 1920x1080 --scale sharp
+measure "X11 window, 1920 x 1080, sharp" 5 "$(x11_size)" Xvfb "$xpid"
 stop "$gpid"; gpid=""
 
 start_game SDL_VIDEODRIVER=x11 "${game_env[@]}" "$build/skyrake" --window 392x223

@@ -14,6 +14,7 @@
 #include "frontend/session.h"
 #include "frontend/window_icon.h"
 #include "platform/backend.h"
+#include "platform/core/menu.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 
@@ -29,6 +30,16 @@ namespace {
 
 // The game closed normally, but an output it was asked for could not be written whole.
 constexpr int EXIT_OUTPUT_FAILED = 3;
+
+// The settings file, for the menu's saves.
+std::string settings_path;
+
+// The menu's Controls page changed the keys: they are saved at once, the file's other lines
+// kept. The one place the menu's keys reach the settings file.
+void save_menu_keys(const KeyBindings& keys)
+{
+    save_window_conf_keys(settings_path, backend_window_look(), keys);
+}
 
 // The directory the game was started in ("." when it cannot be named).
 std::string current_dir()
@@ -124,6 +135,12 @@ int main(int argc, char** argv_given)
     WindowLook look;
     KeyBindings keys;
     load_window_conf(conf, &look, &keys);
+    // A first start (no settings yet): the controls on a card over the opening picture.
+    std::error_code unknown;
+    if (!conf.empty() && !std::filesystem::exists(conf, unknown) && !unknown)
+        menu_show_first_card();
+    settings_path = conf;
+    menu_set_keys(keys, save_menu_keys);
 
     // The recording's file is made only once the game's loop has started: a start that fails
     // leaves an earlier file of that name as it was.
@@ -155,7 +172,7 @@ int main(int argc, char** argv_given)
         status = EXIT_OUTPUT_FAILED;
     // Remembered for the next run: the window's look only, never anything of the game. A
     // failure here is a warning: nothing of the player's is lost with it.
-    save_window_conf(conf, backend_window_look(), keys);
+    save_window_conf(conf, backend_window_look(), menu_keys());
     backend_shutdown();
     return status;
 }

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -70,6 +71,8 @@ const char* scale_mode_name(ScaleMode mode)
         return "aspect";
     case ScaleMode::integer:
         return "integer";
+    case ScaleMode::sharp:
+        return "sharp";
     case ScaleMode::stretch:
         break;
     }
@@ -78,7 +81,7 @@ const char* scale_mode_name(ScaleMode mode)
 
 bool scale_mode_from_name(const std::string& name, ScaleMode* mode)
 {
-    for (ScaleMode m : {ScaleMode::stretch, ScaleMode::aspect, ScaleMode::integer})
+    for (ScaleMode m : {ScaleMode::stretch, ScaleMode::aspect, ScaleMode::integer, ScaleMode::sharp})
         if (name == scale_mode_name(m)) {
             *mode = m;
             return true;
@@ -162,7 +165,7 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* options,
             o.size_given = true;
         } else if (name == "--scale") {
             if (!take_value() || !scale_mode_from_name(value, &o.scale)) {
-                *error = "--scale needs stretch, aspect or integer";
+                *error = "--scale needs stretch, aspect, integer or sharp";
                 return false;
             }
             o.scale_given = true;
@@ -193,12 +196,14 @@ const char* usage_text()
     static const std::string text = [] {
         std::string t =
             "usage: skyrake [--data DIR] [--window WxH] [--fullscreen | --windowed]\n"
-            "               [--scale stretch|aspect|integer] [--record FILE | --play FILE]\n"
+            "               [--scale stretch|aspect|integer|sharp]\n"
+            "               [--record FILE | --play FILE]\n"
             "\n"
             "SkyRake, a side-scrolling shooter. The arrow keys or W A S D, or a gamepad's\n"
             "d-pad and left stick, steer; either Ctrl or Space, or the gamepad's south button\n"
             "or right trigger, fires. Left alone, the ship flies itself; any key takes it\n"
-            "back. Close the window to end.\n"
+            "back. Esc opens the menu (the game pauses): the keys, the display, quit.\n"
+            "Close the window to end, or choose Quit in the menu.\n"
             "\n"
             "  --data DIR       read SR.LEV, SR.BMP, SR.PCX and SR1.PCX from DIR (the last\n"
             "                   --data counts); without it, from the current directory,\n"
@@ -211,7 +216,8 @@ const char* usage_text()
             "  --fullscreen     start in borderless desktop fullscreen\n"
             "  --windowed       start in a window\n"
             "  --scale MODE     stretch: the view over the whole window (the default);\n"
-            "                   aspect: 4:3 with black bars; integer: whole multiples only\n"
+            "                   aspect: 4:3 with black bars; integer: whole multiples only;\n"
+            "                   sharp: 4:3, a whole multiple smoothed to fit\n"
             "  --record FILE    record the game's keys into FILE\n"
             "  --play FILE      play a recorded game back in the window\n"
             "  --help           this text\n"
@@ -329,7 +335,10 @@ bool parse_window_conf(const std::string& text, WindowLook* look, std::string* e
             read.fullscreen = value == "1";
         } else if (key == "scale")
             good = scale_mode_from_name(value, &read.scale);
-        else {
+        else if (key == "pause_unfocused") {
+            good = value == "0" || value == "1";
+            read.pause_unfocused = value == "1";
+        } else {
             *error = where + "unknown key " + shown(key);
             return false;
         }
@@ -351,6 +360,7 @@ std::string format_window_conf(const WindowLook& look, const KeyBindings& keys)
                        "height=" + std::to_string(look.height) + "\n" +
                        "fullscreen=" + (look.fullscreen ? "1" : "0") + "\n" +
                        "scale=" + scale_mode_name(look.scale) + "\n" +
+                       "pause_unfocused=" + (look.pause_unfocused ? "1" : "0") + "\n" +
                        "\n"
                        "[keys]\n"
                        "# The keys that do what the arrows and Ctrl do: key names separated by\n"
@@ -402,6 +412,136 @@ bool save_window_conf(const std::string& path, const WindowLook& look, const Key
                  output_save(path, text.data(), text.size(), &error_number);
     if (!saved)
         std::fprintf(stderr, "skyrake: warning: cannot save the window's settings in %s: %s\n",
+                     printable(path).c_str(), std::strerror(error_number));
+    return saved;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The keys alone, as the menu changes them
+
+namespace {
+
+// The game key a line of window.conf names ("up=..." in [keys], "key.up=..." anywhere, or the
+// same as a comment, "# up=..."), else -1. *comment says it was a comment.
+int game_key_of_line(const std::string& line, bool in_keys, bool* comment)
+{
+    std::string body = line;
+    if (!body.empty() && body.back() == '\r')
+        body.pop_back();
+    *comment = !body.empty() && body[0] == '#';
+    if (*comment)
+        body = body.substr(body.find_first_not_of("# ") == std::string::npos
+                               ? body.size() : body.find_first_not_of("# "));
+    const size_t equals = body.find('=');
+    if (equals == std::string::npos)
+        return -1;
+    std::string key = body.substr(0, equals);
+    const bool prefixed = key.compare(0, 4, "key.") == 0;
+    if (prefixed)
+        key = key.substr(4);
+    else if (!in_keys)
+        return -1;
+    for (int k = 0; k < GAME_KEY_COUNT; ++k)
+        if (key == GAME_KEY_WORDS[k])
+            return k;
+    return -1;
+}
+
+std::string key_line(int k, const KeyBindings& keys)
+{
+    return std::string(keys.given[k] ? "" : "# ") + GAME_KEY_WORDS[k] + "=" +
+           (keys.given[k] ? keys.names[k] : std::string(DEFAULT_KEY_NAMES[k]));
+}
+
+} // namespace
+
+std::string window_conf_with_keys(const std::string& text, const KeyBindings& keys)
+{
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    bool written[GAME_KEY_COUNT] = {};
+    bool in_keys = false;
+    int keys_end = -1;                   // the line after the [keys] section's last line
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        std::string bare = line;
+        if (!bare.empty() && bare.back() == '\r')
+            bare.pop_back();
+        if (!bare.empty() && bare[0] == '[') {
+            in_keys = bare == "[keys]";
+            out.push_back(line);
+            if (in_keys)
+                keys_end = static_cast<int>(out.size());
+            continue;
+        }
+        bool comment = false;
+        const int k = game_key_of_line(bare, in_keys, &comment);
+        if (k < 0 || (comment && written[k])) {
+            out.push_back(line);
+        } else if (written[k]) {
+            continue;                    // a second line for the same key: the one written holds
+        } else {
+            // A key.NAME line stays one: outside [keys] nothing else is a game key's.
+            const size_t name_at = bare.find_first_not_of("# ");
+            const bool prefixed = name_at != std::string::npos &&
+                                  bare.compare(name_at, 4, "key.") == 0;
+            const std::string set = key_line(k, keys);
+            out.push_back(prefixed ? (set[0] == '#' ? "# key." + set.substr(2) : "key." + set)
+                                   : set);
+            written[k] = true;
+        }
+        if (in_keys)
+            keys_end = static_cast<int>(out.size());
+    }
+    std::vector<std::string> missing;
+    for (int k = 0; k < GAME_KEY_COUNT; ++k)
+        if (!written[k])
+            missing.push_back(key_line(k, keys));
+    if (!missing.empty()) {
+        if (keys_end < 0) {
+            if (!out.empty() && !out.back().empty())
+                out.push_back("");
+            out.push_back("[keys]");
+            keys_end = static_cast<int>(out.size());
+        }
+        out.insert(out.begin() + keys_end, missing.begin(), missing.end());
+    }
+    std::string result;
+    for (const std::string& line : out)
+        result += line + "\n";
+    return result;
+}
+
+bool save_window_conf_keys(const std::string& path, const WindowLook& look,
+                           const KeyBindings& keys)
+{
+    if (path.empty())
+        return false;
+    std::string text;
+    const InputRead read = read_input_text(path.c_str(), MAX_CONF_BYTES, &text);
+    std::string error;
+    WindowLook unused = look;
+    if (read.fault == ReadFault::missing)
+        text = format_window_conf(look, keys);
+    else if (read.fault != ReadFault::none || text.find('\0') != std::string::npos ||
+             !parse_window_conf(text, &unused, &error)) {
+        // A file that is not ours to edit line by line is written anew, as at the end.
+        return save_window_conf(path, look, keys);
+    } else {
+        text = window_conf_with_keys(text, keys);
+    }
+    std::string dir = std::filesystem::path(path).parent_path().string();
+    int error_number = 0;
+    bool saved = make_directories(dir.empty() ? "." : dir, &error_number) &&
+                 output_save(path, text.data(), text.size(), &error_number);
+    if (!saved)
+        std::fprintf(stderr, "skyrake: warning: cannot save the keys in %s: %s\n",
                      printable(path).c_str(), std::strerror(error_number));
     return saved;
 }

@@ -12,7 +12,7 @@
 // ---------------------------------------------------------------------------------------------
 // The scaling modes' names, as the command line and the settings file write them
 
-// "stretch", "aspect", "integer".
+// "stretch", "aspect", "integer", "sharp".
 const char* scale_mode_name(ScaleMode mode);
 // The mode of that name; false for any other text.
 bool scale_mode_from_name(const std::string& name, ScaleMode* mode);
@@ -58,7 +58,8 @@ WindowLook apply_options(WindowLook look, const GameOptions& options);
 //   width=640           the window's size when not fullscreen, 1 to MAX_WINDOW_SIDE
 //   height=400
 //   fullscreen=0        1 for borderless desktop fullscreen
-//   scale=stretch       stretch, aspect or integer
+//   scale=stretch       stretch, aspect, integer or sharp
+//   pause_unfocused=0   1: the game pauses (the menu opens) when the window loses the focus
 //   [keys]              the game keys from here on, each a list of key names separated by
 //   up=Up, W            commas (GAME_KEY_WORDS, DEFAULT_KEY_NAMES in platform/backend.h)
 //   key.fire=Space      the same, anywhere in the file
@@ -86,3 +87,13 @@ void load_window_conf(const std::string& path, WindowLook* look, KeyBindings* ke
 // so that a crash never leaves half a file; a failure is a warning on standard error.
 bool save_window_conf(const std::string& path, const WindowLook& look,
                       const KeyBindings& keys = KeyBindings{});
+
+// The keys as the menu changes them, saved at once: the file's text with the game keys' lines
+// (in [keys], or key.NAME anywhere) set to keys, every other line kept as it stands; a key
+// without a line gets one at the end of [keys] (a [keys] section is added when there is none).
+std::string window_conf_with_keys(const std::string& text, const KeyBindings& keys);
+// Saves keys into the file that way (whole or not at all); a missing file is written whole
+// from look and keys, a damaged one anew as save_window_conf writes it. A failure is a
+// warning on standard error.
+bool save_window_conf_keys(const std::string& path, const WindowLook& look,
+                           const KeyBindings& keys);

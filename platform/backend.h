@@ -34,12 +34,15 @@ enum class ScaleMode : uint8_t {
     stretch,       // each axis on its own over the whole client area (the original)
     aspect,        // the largest 4:3 rectangle, centred, black bars around it
     integer,       // the largest whole multiple of the view, centred, black bars around it
+    sharp,         // aspect's rectangle, the view enlarged a whole number of times (nearest)
+                   // and then filtered linearly to it: no uneven columns, edges kept sharp
 };
 
 struct WindowLook {
     int32_t width = 0, height = 0;   // the window's size when not fullscreen; 0: the game's own
     bool fullscreen = false;         // borderless desktop fullscreen
     ScaleMode scale = ScaleMode::stretch;
+    bool pause_unfocused = false;    // the menu opens (the game pauses) when the focus goes
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -106,6 +109,18 @@ void backend_tick_wait(int16_t n);           // returns after n changes of the c
 void backend_message_box(const char* text, const char* caption, UINT type);
 void backend_shutdown();                     // lets go of the display before the process ends
 
+// The menu (platform/core/menu.h). While the game is held: collects events, draws the last
+// frame again with the overlay over it when core_overlay_version changed, and waits about a
+// frame; the core calls it until the menu closes.
+void backend_paused_frame();
+// The player's keys for the game's five changed (the menu's Controls page): from now on.
+void backend_set_keys(const KeyBindings& keys);
+// Fullscreen, scaling and the pause on losing the focus, as the menu's Display page sets them,
+// at once; the window's size stays as it is.
+void backend_set_window_look(const WindowLook& look);
+// Where F12 saves its pictures, for the menu to show; "" where it saves none.
+std::string backend_screenshot_dir();
+
 // ---------------------------------------------------------------------------------------------
 // Implemented by the core, called by back ends
 
@@ -118,6 +133,29 @@ void core_key_event(int16_t scan_code, int32_t key_id, bool down);
 void core_mouse_button(int16_t button, bool down);
 // The window lost the keyboard focus: every key and button counts as released from now on.
 void core_release_all_keys();
+
+// The menu and the first start's card (platform/core/menu.h). A key went down or up: name is
+// the back end's name for the physical key (the names of [keys]), repeat says the key is held
+// and repeating. True when the menu takes the key: the back end then tells nobody else of it
+// (no key event, no message). Esc opens the menu; while it is open, it takes every key going
+// down and none going up (so keys let go meanwhile are let go for the game too).
+bool core_menu_key(const char* name, bool down, bool repeat);
+// A gamepad's button, stick or trigger went down or up, as what it is to the menu (the d-pad's
+// and the stick's directions, A to choose, B to go back, Start to open and close); true when
+// the menu takes it, as above.
+enum class MenuKey : uint8_t { none, up, down, left, right, choose, back, escape, start };
+bool core_menu_button(MenuKey role, bool down);
+// The pointer (mouse, touch) at (x, y) in the pixels of the picture last drawn; click: the
+// left button or a touch went down there. True when the menu takes it (it is open).
+bool core_menu_pointer(int32_t x, int32_t y, bool click);
+// Draws the menu or the card, whichever is up, over the window's picture (width x height
+// pixels 0x00RRGGBB, rows stride pixels apart), after the view and before the note.
+void core_draw_overlay(uint32_t* pixels, int32_t stride, int32_t width, int32_t height);
+// Changes whenever what core_draw_overlay draws changes (the card ending by itself too): a
+// back end draws the picture again when it differs from the one it last drew with.
+uint32_t core_overlay_version();
+// Whether anything is drawn over the picture now.
+bool core_overlay_shown();
 
 // Expands palette indices to 0x00RRGGBB pixels: width x height pixels from src (src_stride
 // bytes a row) into dst (dst_stride pixels a row). Shared by back ends and benchmarks.

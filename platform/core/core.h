@@ -23,6 +23,20 @@ void core_run_pump_hooks();
 // back end and then to the present hooks (hooks.cpp).
 void core_presented(const PresentFrame& frame);
 
+// The menu (menu.cpp, menu_draw.cpp). Holds the game while the menu is open: runs the back
+// end's paused frames until it closes (at PeekMessage, after a present, in the tick wait).
+void core_hold_while_paused();
+// The game's reading of the back end's clock count: without the ticks the game was held, and
+// standing still while it is.
+uint32_t menu_game_clock(uint32_t count);
+// A message for the main window was posted by the back end: closing closes the menu too, and
+// losing the focus opens it where the player asked for that.
+void menu_window_message(UINT message);
+// The card was drawn: its time starts now (once).
+void menu_card_drawn();
+// Forgets the last drawn page's rows (part of menu_reset).
+void menu_layout_reset();
+
 // Frees a palette made by kit_default_palette; false when the handle names none (DeleteObject).
 bool kit_palette_delete(uint16_t palette);
 

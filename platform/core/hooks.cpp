@@ -118,6 +118,8 @@ void core_presented(const PresentFrame& frame)
         now[i] = present_hooks[i];
     for (int i = 0; i < count; ++i)
         now[i].hook(frame, presents, now[i].context);
+    // The menu holds the game here too: the intro draws its frames without a look at the queue.
+    core_hold_while_paused();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -161,7 +163,8 @@ uint32_t core_virtual_count()
 
 uint32_t kit_clock()
 {
-    return virtual_in_use ? core_virtual_count() : backend_clock();
+    // A held game presents nothing, so the virtual clock stands still by itself meanwhile.
+    return virtual_in_use ? core_virtual_count() : menu_game_clock(backend_clock());
 }
 
 void kit_tick_wait(int16_t n)
@@ -169,7 +172,12 @@ void kit_tick_wait(int16_t n)
     if (n <= 0)
         return;
     virtual_clock_wait(virtual_clock, n);
-    backend_tick_wait(n);
+    // A tick at a time, so that the menu can hold the game between them and the wait goes on
+    // afterwards with the ticks it still owes.
+    for (int16_t i = 0; i < n; ++i) {
+        backend_tick_wait(1);
+        core_hold_while_paused();
+    }
 }
 
 void hooks_reset()

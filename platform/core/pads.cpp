@@ -25,7 +25,22 @@ bool is_held(const Pad& pad, int source)
     return (pad.held & (uint64_t{1} << source)) != 0;
 }
 
-void set_source(int slot, int source, int16_t code, bool down)
+// What a source is to the menu.
+MenuKey menu_role(PadPart part)
+{
+    switch (part) {
+    case PadPart::dpad_up: return MenuKey::up;
+    case PadPart::dpad_down: return MenuKey::down;
+    case PadPart::dpad_left: return MenuKey::left;
+    case PadPart::dpad_right: return MenuKey::right;
+    case PadPart::south: return MenuKey::choose;
+    case PadPart::east: return MenuKey::back;
+    case PadPart::start: return MenuKey::start;
+    default: return MenuKey::none;
+    }
+}
+
+void set_source(int slot, int source, int16_t code, bool down, MenuKey role = MenuKey::none)
 {
     if (slot < 0 || slot >= MAX_PADS || source < 0 || source >= PAD_SOURCES)
         return;
@@ -33,21 +48,25 @@ void set_source(int slot, int source, int16_t code, bool down)
     if (is_held(pad, source) == down)
         return;
     pad.held ^= uint64_t{1} << source;
+    // The menu has the first say; a held game hears of nothing it took.
+    if (core_menu_button(role, down))
+        return;
     if (down)
         pad.code[source] = code;
     core_key_event(pad.code[source], PAD_FIRST_KEY_ID + slot * PAD_SOURCES + source, down);
 }
 
 // Pressed past PAD_PRESS, let go below PAD_RELEASE.
-void set_by_degrees(int slot, int source, int16_t code, double amount)
+void set_by_degrees(int slot, int source, int16_t code, double amount,
+                    MenuKey role = MenuKey::none)
 {
     if (slot < 0 || slot >= MAX_PADS || source < 0 || source >= PAD_SOURCES)
         return;
     bool held = is_held(pads[slot], source);
     if (!held && amount >= PAD_PRESS)
-        set_source(slot, source, code, true);
+        set_source(slot, source, code, true, role);
     else if (held && amount < PAD_RELEASE)
-        set_source(slot, source, code, false);
+        set_source(slot, source, code, false, role);
 }
 
 } // namespace
@@ -78,6 +97,8 @@ PadPart pad_part_of(const PadLayout& layout, int button)
         {layout.dpad_right, PadPart::dpad_right},
         {layout.left_trigger, PadPart::left_trigger},
         {layout.right_trigger, PadPart::right_trigger},
+        {layout.east, PadPart::east},
+        {layout.start, PadPart::start},
     };
     for (auto [number, part] : parts)
         if (number == button)
@@ -87,24 +108,24 @@ PadPart pad_part_of(const PadLayout& layout, int button)
 
 void pad_button(int slot, int source, PadPart part, bool down)
 {
-    set_source(slot, source, pad_part_code(part), down);
+    set_source(slot, source, pad_part_code(part), down, menu_role(part));
 }
 
 void pad_analog(int slot, int source, PadPart part, double amount)
 {
-    set_by_degrees(slot, source, pad_part_code(part), amount);
+    set_by_degrees(slot, source, pad_part_code(part), amount, menu_role(part));
 }
 
 void pad_stick_x(int slot, double x)
 {
-    set_by_degrees(slot, PAD_STICK_LEFT, game_key_scan_code(GameKey::left), -x);
-    set_by_degrees(slot, PAD_STICK_RIGHT, game_key_scan_code(GameKey::right), x);
+    set_by_degrees(slot, PAD_STICK_LEFT, game_key_scan_code(GameKey::left), -x, MenuKey::left);
+    set_by_degrees(slot, PAD_STICK_RIGHT, game_key_scan_code(GameKey::right), x, MenuKey::right);
 }
 
 void pad_stick_y(int slot, double y)
 {
-    set_by_degrees(slot, PAD_STICK_UP, game_key_scan_code(GameKey::up), -y);
-    set_by_degrees(slot, PAD_STICK_DOWN, game_key_scan_code(GameKey::down), y);
+    set_by_degrees(slot, PAD_STICK_UP, game_key_scan_code(GameKey::up), -y, MenuKey::up);
+    set_by_degrees(slot, PAD_STICK_DOWN, game_key_scan_code(GameKey::down), y, MenuKey::down);
 }
 
 void pad_release(int slot)

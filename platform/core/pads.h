@@ -46,6 +46,8 @@ enum class PadPart : uint8_t {
     dpad_right,
     left_trigger,
     right_trigger,
+    east,                  // B on an Xbox pad: the menu's back
+    start,                 // the menu's open and close
 };
 
 // The scan code a part gives the game: an arrow's, Ctrl's, or SCAN_ANY (any key only).
@@ -55,10 +57,14 @@ int16_t pad_part_code(PadPart part);
 // no button there (a trigger that is an axis).
 struct PadLayout {
     int south, dpad_up, dpad_down, dpad_left, dpad_right, left_trigger, right_trigger;
+    int east = -1, start = -1;           // the menu's back and its open and close
 };
 // The part a host's button is; PadPart::other for every button the layout does not name.
 PadPart pad_part_of(const PadLayout& layout, int button);
 
+// Each source goes to the menu first (platform/core/menu.h, core_menu_button): the d-pad and the
+// stick move in it, south chooses, east goes back, start opens and closes it; what the menu
+// takes reaches no key.
 // A button of the pad in slot went down or up.
 void pad_button(int slot, int source, PadPart part, bool down);
 // A trigger (or any part pressed by degrees) is now at amount, 0 (rest) to 1 (all the way).

@@ -10,6 +10,7 @@
 #include "platform/backend.h"
 #include "platform/core/core.h"
 #include "platform/core/hooks.h"
+#include "platform/core/menu.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -263,6 +264,8 @@ void PostQuitMessage(int16_t exit_code)
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove)
 {
     backend_pump_events();
+    // The menu holds the game here, before any tool beside it looks at the queue.
+    core_hold_while_paused();
     core_run_pump_hooks();
     bool take = (remove & PM_REMOVE) != 0;
 
@@ -356,6 +359,7 @@ void core_post(UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (window.handle != 0)
         enqueue(window.handle, message, wparam, lparam);
+    menu_window_message(message);
 }
 
 uint32_t core_dropped_messages()
@@ -557,4 +561,5 @@ void core_reset()
     kit_reset();
     keys_reset();
     hooks_reset();
+    menu_reset();
 }

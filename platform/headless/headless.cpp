@@ -22,6 +22,9 @@ void* pump_context = nullptr;
 uint32_t presents = 0;
 HeadlessFrame last_frame;
 WindowLook window_look;
+HeadlessPumpHook paused_hook = nullptr;
+void* paused_context = nullptr;
+KeyBindings keys_given;
 
 void pump_adapter(void*)
 {
@@ -70,6 +73,17 @@ void headless_on_pump(HeadlessPumpHook hook, void* context)
         core_add_pump_hook(pump_adapter, nullptr);
 }
 
+void headless_on_paused(HeadlessPumpHook hook, void* context)
+{
+    paused_hook = hook;
+    paused_context = context;
+}
+
+KeyBindings headless_keys()
+{
+    return keys_given;
+}
+
 uint32_t headless_present_count()
 {
     return presents;
@@ -103,6 +117,9 @@ void headless_reset()
     presents = 0;
     last_frame = HeadlessFrame{};
     window_look = WindowLook{};
+    paused_hook = nullptr;
+    paused_context = nullptr;
+    keys_given = KeyBindings{};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -112,6 +129,7 @@ void headless_reset()
 bool backend_start(const BackendStart& start)
 {
     window_look = start.look;
+    keys_given = start.keys;
     return true;
 }
 
@@ -183,4 +201,29 @@ void backend_message_box(const char* text, const char*, UINT)
 
 void backend_shutdown()
 {
+}
+
+void backend_paused_frame()
+{
+    if (paused_hook != nullptr)
+        paused_hook(paused_context);
+    else
+        core_menu_button(MenuKey::start, true);
+}
+
+void backend_set_keys(const KeyBindings& keys)
+{
+    keys_given = keys;
+}
+
+void backend_set_window_look(const WindowLook& look)
+{
+    window_look.fullscreen = look.fullscreen;
+    window_look.scale = look.scale;
+    window_look.pause_unfocused = look.pause_unfocused;
+}
+
+std::string backend_screenshot_dir()
+{
+    return "";
 }

@@ -6,6 +6,7 @@
 // clock (platform/core/hooks.h), always. The hooks below sit on the core's pump and present hooks.
 #pragma once
 
+#include "platform/backend.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -33,6 +34,13 @@ void headless_on_present(HeadlessPresentHook hook, void* context);
 // Called each time the core collects events (at the start of every PeekMessage).
 using HeadlessPumpHook = void (*)(void* context);
 void headless_on_pump(HeadlessPumpHook hook, void* context);
+
+// Called at each frame of a held game (while the menu is open), in place of a player: it
+// presses the menu's keys (core_menu_key, core_menu_button). Without one, nobody could close
+// the menu, so it closes at the first frame.
+void headless_on_paused(HeadlessPumpHook hook, void* context);
+// The keys the menu last gave the back end (backend_set_keys).
+KeyBindings headless_keys();
 
 uint32_t headless_present_count();
 // The latest present (earlier ones go to the present hook only, so long runs stay small).

@@ -56,7 +56,7 @@ SDL_Surface* sdl_window_icon();
 // ---------------------------------------------------------------------------------------------
 // The window's look (the record is the seam's, platform/backend.h)
 
-// The mode the switch key (F10) goes to next: stretch, aspect, integer, stretch...
+// The mode the switch key (F10) goes to next: stretch, aspect, integer, sharp, stretch...
 ScaleMode next_scale_mode(ScaleMode mode);
 // Sets how the next window opens (size, fullscreen, scaling). Without it the window opens at
 // the size the game asks for, in a window, stretched, as the original did.
@@ -113,6 +113,26 @@ void stretch_pixels(const uint32_t* src, int32_t src_stride, int32_t src_width,
 // shape. Aspect and integer rectangles are centred in area and never empty.
 StretchRect view_rect(ScaleMode mode, const StretchRect& area, int32_t view_width,
                       int32_t view_height);
+
+// The sharp scaling. The view is first enlarged factor times, nearest neighbour (factor: the
+// largest whole multiple that fits in rect, at least 1), and that picture is filtered linearly
+// to rect's size, pixel centres on pixel centres, its edge pixels repeated beyond its edges.
+// Only a target pixel between two blocks of the enlarged picture mixes two source pixels; every
+// other one shows one source pixel unchanged.
+int32_t sharp_factor(const StretchRect& rect, int32_t src_width, int32_t src_height);
+// One axis: for each of the size target pixels, the first of the two source pixels it mixes
+// and the second's weight in 256ths (0: the first alone), for src_size source pixels enlarged
+// factor times. A mix is (first * (256 - weight) + second * weight) / 256, rounded down, in
+// each colour; across first, then down.
+void sharp_taps(int32_t* first, uint16_t* weight, int32_t size, int32_t src_size,
+                int32_t factor);
+// Draws src over rect of dst (as stretch_pixels) by the taps of each axis (columns: rect.width
+// of them, rows: rect.height); scratch is room for 2 * rect.width pixels.
+void sharp_pixels(const uint32_t* src, int32_t src_stride, int32_t src_width, int32_t src_height,
+                  uint32_t* dst, int32_t dst_stride, int32_t dst_width, int32_t dst_height,
+                  const StretchRect& rect, const int32_t* column_first,
+                  const uint16_t* column_weight, const int32_t* row_first,
+                  const uint16_t* row_weight, uint32_t* scratch);
 
 // Blacks out every pixel of the width x height target outside rect.
 void clear_outside(uint32_t* pixels, int32_t stride, int32_t width, int32_t height,

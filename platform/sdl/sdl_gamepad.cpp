@@ -28,6 +28,8 @@ constexpr PadLayout LAYOUT = {
     SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
     -1,
     -1,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_START,
 };
 
 // SDL gives axes from -32768 to 32767 (triggers 0 to 32767).

@@ -62,6 +62,12 @@ std::vector<uint32_t> scratch_row;   // one stretched row
 int32_t columns_width = -1;          // the sizes column_of was made for
 int32_t columns_src_width = -1;
 
+// The sharp scaling's taps of each axis, and the rectangle and view they were made for.
+std::vector<int32_t> sharp_column_first, sharp_row_first;
+std::vector<uint16_t> sharp_column_weight, sharp_row_weight;
+StretchRect sharp_rect{0, 0, -1, -1};
+int32_t sharp_src_width = -1, sharp_src_height = -1;
+
 // What the bars around the view were last cleared for, for each picture drawn into (the
 // Wayland way takes turns with three). A picture keeps its pixels from one present to the
 // next, so bars once black stay black until the picture or the view's place changes, or a note
@@ -78,6 +84,7 @@ int cleared_next = 0;
 bool want_view_shot = false;         // F12: the view, at the next drawing
 bool want_window_shot = false;       // Shift+F12: the window as shown, at the next drawing
 bool redraw_wanted = false;          // something changed that a waiting game would not show
+uint32_t overlay_drawn = 0;          // core_overlay_version of the picture last drawn
 
 std::string note_text;
 int64_t note_until = 0;
@@ -266,6 +273,26 @@ void draw_view(const PresentFrame& frame, const PixelTarget& t)
     uint32_t* expanded = room_for(view, static_cast<size_t>(frame.width) * frame.height);
     core_expand_pixels(frame.indices, frame.stride, frame.width, frame.height, frame.colours,
                        expanded, frame.width);
+    if (sdl_window_look().scale == ScaleMode::sharp) {
+        if (sharp_rect.width != rect.width || sharp_rect.height != rect.height ||
+            sharp_src_width != frame.width || sharp_src_height != frame.height) {
+            const int32_t factor = sharp_factor(rect, frame.width, frame.height);
+            sharp_taps(room_for(sharp_column_first, static_cast<size_t>(rect.width)),
+                       room_for(sharp_column_weight, static_cast<size_t>(rect.width)),
+                       rect.width, frame.width, factor);
+            sharp_taps(room_for(sharp_row_first, static_cast<size_t>(rect.height)),
+                       room_for(sharp_row_weight, static_cast<size_t>(rect.height)),
+                       rect.height, frame.height, factor);
+            sharp_rect = rect;
+            sharp_src_width = frame.width;
+            sharp_src_height = frame.height;
+        }
+        sharp_pixels(expanded, frame.width, frame.width, frame.height, t.pixels, t.stride,
+                     t.width, t.height, rect, sharp_column_first.data(),
+                     sharp_column_weight.data(), sharp_row_first.data(), sharp_row_weight.data(),
+                     room_for(scratch_row, 2 * static_cast<size_t>(rect.width)));
+        return;
+    }
     if (columns_width != rect.width || columns_src_width != frame.width) {
         stretch_columns(room_for(column_of, static_cast<size_t>(rect.width)), rect.width,
                         frame.width);
@@ -331,6 +358,11 @@ void show(const PresentFrame& frame)
     if (drawing) {
         missing_reason.clear();
         draw_view(frame, t);
+        overlay_drawn = core_overlay_version();
+        if (core_overlay_shown()) {
+            core_draw_overlay(t.pixels, t.stride, t.width, t.height);
+            forget_cleared(t.pixels);     // it covers the bars too
+        }
     }
     if (want_view_shot || want_window_shot)
         take_screenshots(frame, drawing ? &t : nullptr);
@@ -477,6 +509,8 @@ void sdl_redraw_if_wanted()
 {
     if (note_drawn && sdl_steady_ns() >= note_until)
         redraw_wanted = true;             // the note's time is up: take it away
+    if (core_overlay_version() != overlay_drawn)
+        redraw_wanted = true;             // the menu or the card changed
     if (!open || !redraw_wanted || !have_last)
         return;
     redraw_wanted = false;

@@ -5,7 +5,7 @@
 // - No vsync: the pace comes from fixed deadlines on the steady clock (sdl_timing.cpp), which
 //   holds 60 a second on any display, also while the window is minimised.
 // - Beyond the original: F11 and Alt+Enter switch borderless desktop fullscreen, F10 switches
-//   the scaling (stretch, aspect, integer), F12 saves the view as a picture and Shift+F12 the
+//   the scaling (stretch, aspect, integer, sharp), F12 saves the view as a picture and Shift+F12 the
 //   window as shown, and gamepads steer (sdl_gamepad.cpp). Each of these keys still reaches the
 //   game as the key it is, so the game plays the same as with any other key pressed.
 // - Events are collected at every present and while the game waits for the clock, not only
@@ -169,6 +169,10 @@ void on_key_event(const SDL_KeyboardEvent& e)
     bool down = e.type == SDL_KEYDOWN;
     if (window != nullptr)
         on_window_key(e);
+    // The menu has the first say: Esc, and every key while it is open, are its own.
+    if (window != nullptr &&
+        core_menu_key(SDL_GetScancodeName(e.keysym.scancode), down, e.repeat != 0))
+        return;
     PcKey key = core_pc_key(e.keysym.scancode);
     // A held key repeats as key downs: the key table already has it down. The table hears of
     // the key as the game key it stands for, if any (sdl_set_key_bindings).
@@ -181,9 +185,38 @@ void on_key_event(const SDL_KeyboardEvent& e)
     core_post(down ? WM_KEYDOWN : WM_KEYUP, key.virtual_key, lparam);
 }
 
+// A point of the window in the picture's pixels (more than the window's units on a desktop that
+// scales windows).
+void in_pixels(int32_t x, int32_t y, int32_t* px, int32_t* py)
+{
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetWindowSizeInPixels(window, &pw, &ph);
+    *px = w > 0 ? static_cast<int32_t>(int64_t{x} * pw / w) : x;
+    *py = h > 0 ? static_cast<int32_t>(int64_t{y} * ph / h) : y;
+}
+
+void on_mouse_motion(const SDL_MouseMotionEvent& e)
+{
+    if (window == nullptr)
+        return;
+    int32_t x = 0, y = 0;
+    in_pixels(e.x, e.y, &x, &y);
+    core_menu_pointer(x, y, false);
+}
+
 void on_mouse_button(const SDL_MouseButtonEvent& e)
 {
     bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    if (window != nullptr && e.button == SDL_BUTTON_LEFT && down) {
+        int32_t x = 0, y = 0;
+        in_pixels(e.x, e.y, &x, &y);
+        core_menu_pointer(x, y, true);
+        return;
+    }
+    // The menu takes the buttons that count as keys as well, while it is open.
+    if (down && core_overlay_shown() && core_menu_button(MenuKey::none, true))
+        return;
     if (e.button == SDL_BUTTON_RIGHT)
         core_mouse_button(2, down);
     else if (e.button == SDL_BUTTON_MIDDLE)
@@ -314,6 +347,9 @@ void sdl_collect_events()
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             on_mouse_button(e.button);
+            break;
+        case SDL_MOUSEMOTION:
+            on_mouse_motion(e.motion);
             break;
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
@@ -520,6 +556,35 @@ uint32_t backend_clock()
 void backend_tick_wait(int16_t n)
 {
     wait_clock_changes(n, WallClock{wall_now_ns, wall_sleep_serving_window, nullptr});
+}
+
+// ---------------------------------------------------------------------------------------------
+// The menu
+
+void backend_paused_frame()
+{
+    sdl_collect_events();
+    sdl_redraw_if_wanted();
+    std::this_thread::sleep_for(
+        std::chrono::nanoseconds(NANOSECONDS_PER_SECOND / PRESENTS_PER_SECOND));
+}
+
+void backend_set_keys(const KeyBindings& keys)
+{
+    sdl_set_key_bindings(keys);
+}
+
+void backend_set_window_look(const WindowLook& wanted)
+{
+    sdl_set_fullscreen(wanted.fullscreen);
+    if (wanted.scale != look.scale)
+        sdl_set_scale_mode(wanted.scale);
+    look.pause_unfocused = wanted.pause_unfocused;
+}
+
+std::string backend_screenshot_dir()
+{
+    return screenshot_dir();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -47,6 +47,10 @@ int16_t web_game_scan_code(const char* code);
 // The codes the page knows, for the checks that walk them: how many, and each one.
 int web_key_rows();
 const char* web_key_code(int row);
+// The desktop's name of the key of a row ("" for none), and the row of a KeyboardEvent.code (-1
+// for a code the page does not know): the menu takes keys by those names.
+const char* web_key_name(int row);
+int web_key_row(const char* code);
 
 // ---------------------------------------------------------------------------------------------
 // The touch controls of the page: each is a key of its own
@@ -68,6 +72,10 @@ void web_touch(int control, int down);
 void web_toggle_fullscreen();
 // Closes the game's window, as a desktop's close button does: the game ends.
 void web_close();
+// The page's menu button: opens the menu, or closes it (as a gamepad's Start).
+void web_menu_button();
+// The pointer over the menu, in the overlay's pixels; click: a press or a touch there.
+void web_pointer(int x, int y, int click);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -78,7 +86,8 @@ void web_close();
 // on the desktop, so the key table never changes in the middle of a tick or between a tick and
 // its present (which recorded games rely on).
 
-enum class WebEventKind : uint8_t { key, touch, focus_gained, focus_lost, resized, close };
+enum class WebEventKind : uint8_t { key, touch, focus_gained, focus_lost, resized, close, menu,
+                                    pointer };
 
 struct WebEvent {
     WebEventKind kind;
@@ -89,6 +98,8 @@ struct WebEvent {
     int32_t key_id;         // key
     int16_t control;        // touch: a TouchControl
     int16_t width, height;  // resized: the client size in CSS pixels
+    int16_t row = -1;       // key: its row of the key table (its name), -1 for none
+    int32_t x, y;           // pointer: in the overlay's pixels
 };
 
 // Room for far more than one frame's events; beyond it they are counted and dropped.
@@ -100,6 +111,10 @@ void web_queue_event(const WebEvent& event);
 // WM_SIZE and WM_CLOSE. Called by backend_pump_events.
 void web_deliver_events();
 uint32_t web_dropped_events();
+// Only what opens the menu (Esc, the menu button, P in fullscreen), taken from the waiting
+// events and handed on now; the rest waits. At each present, so that the menu opens also while
+// the intro runs without looking at its messages; the core then holds the game at once.
+void web_deliver_menu_openers();
 // What showing the window told the game (its client size, whether it has the focus), so that
 // later events bring messages only for what changed.
 void web_set_shown(int16_t width, int16_t height, bool has_focus);

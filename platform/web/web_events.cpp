@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -17,6 +18,9 @@ bool close_posted = false;
 
 void deliver_key(const WebEvent& e)
 {
+    // The menu has the first say: Esc, and every key while it is open, are its own.
+    if (core_menu_key(e.row >= 0 ? web_key_name(e.row) : "", e.down, e.repeat))
+        return;
     // A held key repeats as key downs: the key table already has it down.
     if (!e.repeat)
         core_key_event(e.game_code, e.key_id, e.down);
@@ -36,6 +40,11 @@ void deliver(const WebEvent& e)
         // The touch controls are keys without key messages, as the gamepad's buttons are.
         if (e.control >= 0 && e.control < static_cast<int16_t>(TouchControl::count)) {
             TouchControl control = static_cast<TouchControl>(e.control);
+            // In the menu the arrows move and fire chooses.
+            static const MenuKey roles[] = {MenuKey::up,     MenuKey::down,   MenuKey::left,
+                                            MenuKey::right,  MenuKey::choose, MenuKey::none};
+            if (core_menu_button(roles[e.control], e.down))
+                break;
             core_key_event(touch_scan_code(control), touch_key_id(control), e.down);
         }
         break;
@@ -63,6 +72,12 @@ void deliver(const WebEvent& e)
                   MAKELPARAM(static_cast<uint16_t>(w), static_cast<uint16_t>(h)));
         break;
     }
+    case WebEventKind::menu:
+        core_menu_button(MenuKey::start, true);
+        break;
+    case WebEventKind::pointer:
+        core_menu_pointer(e.x, e.y, e.down);
+        break;
     case WebEventKind::close:
         // One close is all the game's default procedure needs.
         if (!close_posted) {
@@ -92,12 +107,55 @@ void web_deliver_events()
     waiting_count = 0;
 }
 
+namespace {
+
+bool opens_menu(const WebEvent& e)
+{
+    return (e.kind == WebEventKind::menu) ||
+           (e.kind == WebEventKind::key && e.down && !e.repeat && e.row >= 0 &&
+            std::string(web_key_name(e.row)) == "Escape");
+}
+
+} // namespace
+
+void web_deliver_menu_openers()
+{
+    int kept = 0;
+    for (int i = 0; i < waiting_count; ++i) {
+        if (opens_menu(waiting[i]))
+            deliver(waiting[i]);
+        else
+            waiting[kept++] = waiting[i];
+    }
+    waiting_count = kept;
+}
+
+void web_menu_button()
+{
+    WebEvent event{};
+    event.kind = WebEventKind::menu;
+    event.row = -1;
+    web_queue_event(event);
+}
+
+void web_pointer(int x, int y, int click)
+{
+    WebEvent event{};
+    event.kind = WebEventKind::pointer;
+    event.row = -1;
+    event.x = x;
+    event.y = y;
+    event.down = click != 0;
+    web_queue_event(event);
+}
+
 void web_touch(int control, int down)
 {
     if (control < 0 || control >= static_cast<int>(TouchControl::count))
         return;
     WebEvent event{};
     event.kind = WebEventKind::touch;
+    event.row = -1;
     event.control = static_cast<int16_t>(control);
     event.down = down != 0;
     web_queue_event(event);

@@ -15,7 +15,7 @@ namespace {
 
 // The standard mapping's buttons: 0 south, 6 and 7 the left and right triggers, 12 to 15 the
 // d-pad's up, down, left and right.
-constexpr PadLayout LAYOUT = {0, 12, 13, 14, 15, 6, 7};
+constexpr PadLayout LAYOUT = {0, 12, 13, 14, 15, 6, 7, 1, 9};
 
 bool connected[MAX_PADS];
 

@@ -220,6 +220,16 @@ const char* web_key_code(int row)
     return row >= 0 && row < KEY_ROW_COUNT ? CODE_ROWS[row].code : "";
 }
 
+int web_key_row(const char* code)
+{
+    return row_of(code);
+}
+
+const char* web_key_name(int row)
+{
+    return row >= 0 && row < KEY_ROW_COUNT ? core_key_name(CODE_ROWS[row].usage) : "";
+}
+
 int16_t touch_scan_code(TouchControl control)
 {
     // The first five are the game's five keys, in their order; the rest is any key.

@@ -17,6 +17,7 @@
 //   The key still reaches the game as the key it is, as on the desktop.
 #include "platform/backend.h"
 #include "platform/core/hooks.h"
+#include "platform/core/menu.h"
 #include "platform/platform.h"
 #include "platform/web/web_backend.h"
 
@@ -93,6 +94,84 @@ EM_JS(int, web_gamepad_connected_since, (int clear), {
     if (clear)
         Module['skyrakePadSeen'] = false;
     return seen;
+// The overlay over the view (the menu, the first start's card): a canvas of the view's place on
+// the page at the screen's own pixels, made at its first use; the pointer over it goes to the
+// menu. shown 0 hides it. Its size in pixels comes back in *width, *height when rgba is null.
+EM_JS(void, web_overlay, (const uint32_t* rgba, int* width, int* height, int shown), {
+    var view = Module['canvas'];
+    if (!view || typeof document === 'undefined')
+        return;
+    var overlay = view.skyrakeOverlay;
+    if (!overlay) {
+        overlay = document.createElement('canvas');
+        overlay.id = 'overlay';
+        overlay.style.position = 'absolute';
+        overlay.style.imageRendering = 'pixelated';
+        overlay.hidden = true;
+        view.parentNode.appendChild(overlay);
+        view.skyrakeOverlay = overlay;
+        var point = function(x, y, click) {
+            var box = overlay.getBoundingClientRect();
+            var scale = box.width > 0 ? overlay.width / box.width : 1;
+            Module._web_pointer(Math.round((x - box.left) * scale),
+                                Math.round((y - box.top) * scale), click);
+        };
+        overlay.addEventListener('mousemove', function(e) { point(e.clientX, e.clientY, 0); });
+        overlay.addEventListener('mousedown', function(e) {
+            e.preventDefault();
+            point(e.clientX, e.clientY, 1);
+        });
+        overlay.addEventListener('touchstart', function(e) {
+            e.preventDefault();
+            e.stopPropagation();
+            if (e.changedTouches.length > 0)
+                point(e.changedTouches[0].clientX, e.changedTouches[0].clientY, 1);
+        }, {passive: false});
+    }
+    if (!shown) {
+        overlay.hidden = true;
+        return;
+    }
+    var box = view.getBoundingClientRect(), parent = view.parentNode.getBoundingClientRect();
+    var ratio = window.devicePixelRatio || 1;
+    var w = Math.max(1, Math.round(box.width * ratio)), h = Math.max(1, Math.round(box.height * ratio));
+    if (!rgba) {
+        HEAP32[width >> 2] = w;
+        HEAP32[height >> 2] = h;
+        return;
+    }
+    w = HEAP32[width >> 2];
+    h = HEAP32[height >> 2];
+    overlay.style.left = (box.left - parent.left) + 'px';
+    overlay.style.top = (box.top - parent.top) + 'px';
+    overlay.style.width = box.width + 'px';
+    overlay.style.height = box.height + 'px';
+    if (overlay.width !== w || overlay.height !== h) {
+        overlay.width = w;
+        overlay.height = h;
+    }
+    var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4);
+    overlay.getContext('2d').putImageData(new ImageData(bytes, w, h), 0, 0);
+    overlay.hidden = false;
+});
+
+// The page's own storage of the keys, in the form of window.conf's [keys] (null: none kept).
+EM_JS(void, web_store_keys, (const char* text), {
+    try {
+        localStorage.setItem('skyrake.keys', UTF8ToString(text));
+    } catch (e) {
+    }
+});
+EM_JS(int, web_stored_keys, (char* out, int size), {
+    var text = null;
+    try {
+        text = typeof localStorage !== 'undefined' ? localStorage.getItem('skyrake.keys') : null;
+    } catch (e) {
+    }
+    if (text === null || lengthBytesUTF8(text) >= size)
+        return 0;
+    stringToUTF8(text, out, size);
+    return 1;
 });
 
 EM_JS(int, web_page_has_focus, (), {
@@ -156,8 +235,18 @@ EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void*)
     if (down && !e->repeat && e->altKey &&
         (std::strcmp(e->code, "Enter") == 0 || std::strcmp(e->code, "NumpadEnter") == 0))
         toggle_fullscreen();
+    EmscriptenFullscreenChangeEvent screen{};
+    const bool fullscreen = emscripten_get_fullscreen_status(&screen) == EMSCRIPTEN_RESULT_SUCCESS &&
+                            screen.isFullscreen;
+    // In fullscreen the browser takes Esc for itself: there P opens the menu.
+    if (down && !e->repeat && fullscreen && std::strcmp(e->code, "KeyP") == 0 &&
+        !menu_state().open) {
+        web_menu_button();
+        return EM_TRUE;
+    }
     WebEvent event{};
     event.kind = WebEventKind::key;
+    event.row = static_cast<int16_t>(web_key_row(e->code));
     event.down = down;
     event.repeat = down && e->repeat;
     event.key = key;
@@ -248,6 +337,63 @@ void sample_gamepads()
         pads_watched = web_gamepad_connected_since(1) != 0;
 }
 
+// The overlay drawn again when what is over the view changed, or hidden when nothing is.
+uint32_t overlay_drawn = 0;
+bool overlay_up = false;
+std::vector<uint32_t> overlay_pixels;
+
+void show_overlay()
+{
+    const bool shown = core_overlay_shown();
+    const uint32_t version = core_overlay_version();
+    if (!shown) {
+        if (overlay_up)
+            web_overlay(nullptr, nullptr, nullptr, 0);
+        overlay_up = false;
+        return;
+    }
+    int width = 0, height = 0;
+    web_overlay(nullptr, &width, &height, 1);
+    if (width <= 0 || height <= 0)
+        return;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (overlay_up && version == overlay_drawn && overlay_pixels.size() == count)
+        return;
+    overlay_pixels.assign(count, 0);
+    core_draw_overlay(overlay_pixels.data(), width, width, height);
+    // What the menu left black lets the view show through, darkened; the rest is opaque.
+    const uint32_t see_through = menu_state().open ? 0xAA000000u : 0;
+    for (uint32_t& p : overlay_pixels)
+        p = p == 0 ? see_through
+                   : 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+    web_overlay(overlay_pixels.data(), &width, &height, 1);
+    overlay_drawn = version;
+    overlay_up = true;
+}
+
+// [keys] lines: "word=list" after the section's line; the keys named there.
+KeyBindings keys_from_text(const std::string& text)
+{
+    KeyBindings keys;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        const size_t equals = line.find('=');
+        if (line.empty() || line[0] == '#' || equals == std::string::npos)
+            continue;
+        for (int k = 0; k < GAME_KEY_COUNT; ++k)
+            if (line.compare(0, equals, GAME_KEY_WORDS[k]) == 0) {
+                keys.given[k] = true;
+                keys.names[k] = line.substr(equals + 1);
+            }
+    }
+    return keys;
+}
+
 void sleep_until(double deadline_ms)
 {
     double wait = deadline_ms - emscripten_get_now();
@@ -275,6 +421,15 @@ bool backend_start(const BackendStart& start)
     look = start.look;
     web_set_key_bindings(start.keys);
     web_watch_gamepads();
+    // The keys the player chose in this page before, kept in its own storage.
+    char stored[4096];
+    if (web_stored_keys(stored, static_cast<int>(sizeof stored)) != 0) {
+        const KeyBindings keys = keys_from_text(stored);
+        web_set_key_bindings(keys);
+        menu_use_keys(keys);
+    } else {
+        web_set_key_bindings(start.keys);
+    }
     return true;
 }
 
@@ -355,7 +510,11 @@ void backend_present(const PresentFrame& frame)
             pixels[i] |= 0xFF000000u;
         web_put_view(pixels.data(), frame.width, frame.height, core_present_count(),
                      frame.indices, frame.stride);
+        show_overlay();
     }
+    // The menu opens also while the intro runs without a look at its messages.
+    if (window_open)
+        web_deliver_menu_openers();
     // The pace, drawn or not.
     // The page's clock in milliseconds, the schedule's in nanoseconds.
     const int64_t now_ns = std::llround(emscripten_get_now() * 1e6);
@@ -390,6 +549,44 @@ void backend_tick_wait(int16_t n)
         int64_t wait = std::clamp<int64_t>(clock_first_ms_of(count + 1) - now_ms, 1, 60);
         emscripten_sleep(static_cast<unsigned>(wait));
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The menu
+
+void backend_paused_frame()
+{
+    if (window_open) {
+        sample_gamepads();
+        web_deliver_events();
+        show_overlay();
+    }
+    // A frame's wait, in which the browser runs the page's events.
+    emscripten_sleep(1000 / 60);
+}
+
+void backend_set_keys(const KeyBindings& keys)
+{
+    web_set_key_bindings(keys);
+    // Kept in the page, in the form of window.conf's [keys].
+    std::string text = "[keys]\n";
+    for (int k = 0; k < GAME_KEY_COUNT; ++k)
+        if (keys.given[k])
+            text += std::string(GAME_KEY_WORDS[k]) + "=" + keys.names[k] + "\n";
+    web_store_keys(text.c_str());
+}
+
+void backend_set_window_look(const WindowLook& wanted)
+{
+    look.scale = wanted.scale;
+    look.pause_unfocused = wanted.pause_unfocused;
+    if (wanted.fullscreen != backend_window_look().fullscreen)
+        toggle_fullscreen();
+}
+
+std::string backend_screenshot_dir()
+{
+    return "";
 }
 
 // ---------------------------------------------------------------------------------------------

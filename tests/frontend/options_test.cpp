@@ -27,6 +27,7 @@ TEST(GameOptions, ScaleModesHaveNamesThatReadBack)
         {ScaleMode::stretch, "stretch"},
         {ScaleMode::aspect, "aspect"},
         {ScaleMode::integer, "integer"},
+        {ScaleMode::sharp, "sharp"},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(scale_mode_name(c.mode), c.name);
@@ -109,7 +110,7 @@ TEST(GameOptions, BadCommandLinesSayWhyInOneLine)
         {"--window with a sign", {"--window", "-640x400"}, "is not a size"},
         {"--window missing a side", {"--window", "640x"}, "is not a size"},
         {"--window in words", {"--window", "big"}, "is not a size"},
-        {"--scale unknown", {"--scale", "wide"}, "--scale needs stretch, aspect or integer"},
+        {"--scale unknown", {"--scale", "wide"}, "--scale needs stretch, aspect, integer or sharp"},
         {"--scale missing", {"--scale"}, "--scale needs"},
         {"--fullscreen with a value", {"--fullscreen=1"}, "--fullscreen takes no value"},
         {"--record without a file", {"--record"}, "--record needs a file"},
@@ -359,3 +360,66 @@ TEST(GameOptions, HelpNamesTheDefaultKeysTheFirstWindowAndEveryExitStatus)
 }
 
 } // namespace
+
+// The menu's save of the keys: the game keys' lines set, every other line of the player's kept.
+TEST(WindowConf, TheMenusKeysReplaceTheirLinesAndKeepEveryOther)
+{
+    KeyBindings keys;
+    const int up = static_cast<int>(GameKey::up), fire = static_cast<int>(GameKey::fire);
+    keys.given[fire] = true;
+    keys.names[fire] = "Space, J";
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a line added at the end of [keys]",
+         "# mine\nscale=aspect\n\n[keys]\n# my keys\nup=Up, W\n",
+         "# mine\nscale=aspect\n\n[keys]\n# my keys\n# up=Up, W, Keypad 8\n"
+         "# down=Down, S, Keypad 2\n# left=Left, A, Keypad 4\n# right=Right, D, Keypad 6\n"
+         "fire=Space, J\n"},
+        {"key.NAME set where it stands",
+         "key.fire=Return\r\nwidth=640\n",
+         "key.fire=Space, J\nwidth=640\n\n[keys]\n# up=Up, W, Keypad 8\n# down=Down, S, Keypad 2\n"
+         "# left=Left, A, Keypad 4\n# right=Right, D, Keypad 6\n"},
+        {"the defaults' comments take the lines in place",
+         "[keys]\n# up=Up, W, Keypad 8\n# down=x\n# left=x\n# right=x\n# fire=x\n# end\n",
+         "[keys]\n# up=Up, W, Keypad 8\n# down=Down, S, Keypad 2\n# left=Left, A, Keypad 4\n"
+         "# right=Right, D, Keypad 6\nfire=Space, J\n# end\n"},
+        {"a second line of a key goes",
+         "[keys]\nfire=A\nfire=B\n",
+         "[keys]\nfire=Space, J\n# up=Up, W, Keypad 8\n# down=Down, S, Keypad 2\n"
+         "# left=Left, A, Keypad 4\n# right=Right, D, Keypad 6\n"},
+        {"no file's text at all", "",
+         "[keys]\n# up=Up, W, Keypad 8\n# down=Down, S, Keypad 2\n# left=Left, A, Keypad 4\n"
+         "# right=Right, D, Keypad 6\nfire=Space, J\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = window_conf_with_keys(c.text, keys);
+        EXPECT_EQ(text, c.expected) << c.name;
+        WindowLook look;
+        KeyBindings back;
+        std::string error;
+        ASSERT_TRUE(parse_window_conf(text, &look, &error, &back)) << c.name << ": " << error;
+        EXPECT_EQ(back.names[fire], "Space, J") << c.name;
+        EXPECT_FALSE(back.given[up]) << c.name;
+    }
+
+    // Saved whole into the file; a missing one is written from the look and the keys.
+    TempDir dir;
+    const std::string path = dir.path() + "/skyrake/window.conf";
+    ASSERT_TRUE(save_window_conf_keys(path, WindowLook{700, 450, false, ScaleMode::integer}, keys));
+    WindowLook look;
+    KeyBindings back;
+    load_window_conf(path, &look, &back);
+    EXPECT_EQ(look.scale, ScaleMode::integer);
+    EXPECT_EQ(back.names[fire], "Space, J");
+    dir.write("skyrake/window.conf", std::string("# keep me\npause_unfocused=1\n"));
+    keys.names[fire] = "K";
+    ASSERT_TRUE(save_window_conf_keys(path, WindowLook{}, keys));
+    std::ifstream in(path);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved.rfind("# keep me\npause_unfocused=1\n", 0), 0u) << saved;
+    EXPECT_NE(saved.find("\nfire=K\n"), std::string::npos) << saved;
+}

@@ -167,6 +167,10 @@
         return b;
     }
 
+    button('menu', function () {
+        if (Module.calledRun && Module._web_menu_button)
+            Module._web_menu_button();
+    });
     button('scale', nextScale);
     button('fullscreen', function () {
         if (Module.calledRun && Module._web_toggle_fullscreen)

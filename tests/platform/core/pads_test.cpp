@@ -70,6 +70,11 @@ TEST(PadLayout, AHostsButtonsAreThePartsItsLayoutNames)
     for (const Case& c : cases)
         EXPECT_EQ(pad_part_of(layout, c.button), c.part) << "button " << c.button;
     EXPECT_EQ(pad_part_of(PadLayout{0, 1, 2, 3, 4, 5, 6}, 5), PadPart::left_trigger);
+    // The menu's buttons, where a host names them.
+    const PadLayout with_menu = {3, 10, 11, 12, 13, -1, 7, 1, 9};
+    EXPECT_EQ(pad_part_of(with_menu, 1), PadPart::east);
+    EXPECT_EQ(pad_part_of(with_menu, 9), PadPart::start);
+    EXPECT_EQ(pad_part_of(with_menu, 0), PadPart::other);
 }
 
 TEST_F(Pads, TheStickAndTriggersPressPastOneLineAndLetGoBelowAnother)

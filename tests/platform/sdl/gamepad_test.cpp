@@ -2,6 +2,8 @@
 #include "tests/common/game_keys.h"
 #include "tests/platform/sdl/sdl_fixture.h"
 
+#include "platform/core/menu.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -88,7 +90,6 @@ TEST_F(SdlGamepad, ButtonsSticksAndTriggersAreTheGamesKeys)
         {"d-pad right", true, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {}, 0, "right any"},
         {"south button", true, SDL_CONTROLLER_BUTTON_A, {}, 0, "ctrl any"},
         {"east button", true, SDL_CONTROLLER_BUTTON_B, {}, 0, "any"},
-        {"start", true, SDL_CONTROLLER_BUTTON_START, {}, 0, "any"},
         {"left shoulder", true, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {}, 0, "any"},
         {"stick left", false, {}, SDL_CONTROLLER_AXIS_LEFTX, -32768, "left any"},
         {"stick right", false, {}, SDL_CONTROLLER_AXIS_LEFTX, 30000, "right any"},
@@ -117,6 +118,36 @@ TEST_F(SdlGamepad, ButtonsSticksAndTriggersAreTheGamesKeys)
             axis(c.a, c.rest);
         EXPECT_EQ(keys(), "") << c.name << " let go";
     }
+}
+
+// Start is the menu's button, and while the menu is open every button is the menu's. The events
+// are only collected here: a look at the queue would hold the game while the menu is open.
+TEST_F(SdlGamepad, StartOpensTheMenuInWhichTheButtonsMoveChooseAndGoBack)
+{
+    auto press = [&](SDL_GameControllerButton b) {
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, b, 1), 0) << SDL_GetError();
+        sdl_collect_events();
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, b, 0), 0) << SDL_GetError();
+        sdl_collect_events();
+    };
+    press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_TRUE(menu_state().open);
+    EXPECT_EQ(keys(), "") << "Start is no key of the game's";
+    press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(menu_state().item, MAIN_CONTROLS);
+    press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(menu_state().page, MenuPage::controls);
+    press(SDL_CONTROLLER_BUTTON_B);
+    press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(menu_state().open);
+    EXPECT_EQ(keys(), "") << "the menu's buttons never reached the game";
+    press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(menu_state().open);
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_B, 1), 0);
+    sdl_collect_events();
+    EXPECT_EQ(keys(), "any") << "out of the menu, B is any key as before";
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_B, 0), 0);
+    sdl_collect_events();
 }
 
 TEST_F(SdlGamepad, DpadAndStickAreTwoKeysAndTheStickDoesNotChatter)

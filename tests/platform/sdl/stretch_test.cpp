@@ -145,12 +145,13 @@ TEST(SdlScaling, TheSwitchKeyGoesRoundEveryMode)
 {
     ScaleMode mode = ScaleMode::stretch;
     std::vector<ScaleMode> seen;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         seen.push_back(mode);
         mode = next_scale_mode(mode);
     }
     EXPECT_EQ(seen, (std::vector<ScaleMode>{ScaleMode::stretch, ScaleMode::aspect,
-                                            ScaleMode::integer, ScaleMode::stretch}));
+                                            ScaleMode::integer, ScaleMode::sharp,
+                                            ScaleMode::stretch}));
 }
 
 TEST(SdlScaling, OnlyWhatLiesOutsideTheViewIsCleared)
@@ -180,3 +181,128 @@ TEST(SdlScaling, OnlyWhatLiesOutsideTheViewIsCleared)
 }
 
 } // namespace
+
+// --- the sharp scaling -------------------------------------------------------------------------
+
+namespace {
+
+// The sharp scaling as its definition says, step by step and slowly: the view enlarged factor
+// times into a picture of its own, then each target pixel's centre placed in it (exactly, as a
+// fraction), its two neighbours across and down mixed by the fraction in 256ths, rounded to
+// the nearest 256th, colour by colour.
+std::vector<uint32_t> sharp_reference(const std::vector<uint32_t>& src, int32_t sw, int32_t sh,
+                                      int32_t width, int32_t height)
+{
+    const int32_t k = std::max(1, std::min(width / sw, height / sh));
+    const int32_t ew = sw * k, eh = sh * k;
+    std::vector<uint32_t> enlarged(static_cast<size_t>(ew) * eh);
+    for (int32_t y = 0; y < eh; ++y)
+        for (int32_t x = 0; x < ew; ++x)
+            enlarged[static_cast<size_t>(y) * ew + x] = src[static_cast<size_t>(y / k) * sw + x / k];
+    // Where target pixel t of size falls in an enlarged axis of n: the pixel left of its centre
+    // and the weight of the one right of it.
+    auto place = [](int32_t t, int32_t size, int32_t n, int32_t* at, int32_t* weight) {
+        // Centre at (t + 1/2) * n / size - 1/2 = ((2t + 1) n - size) / (2 size).
+        const int64_t num = (2 * int64_t{t} + 1) * n - size, den = 2 * int64_t{size};
+        int64_t whole = num / den;
+        if (num < 0 && whole * den != num)
+            --whole;                      // toward minus infinity
+        int64_t rest = num - whole * den;
+        if (whole < 0) {
+            whole = 0;
+            rest = 0;
+        }
+        if (whole >= n - 1) {
+            whole = n - 1;
+            rest = 0;
+        }
+        *at = static_cast<int32_t>(whole);
+        *weight = static_cast<int32_t>((rest * 512 + den) / (2 * den));   // rest / den, rounded
+    };
+    auto channel_mix = [](uint32_t a, uint32_t b, int32_t w) {
+        uint32_t out = 0;
+        for (int shift : {0, 8, 16}) {
+            const uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+            out |= ((ca * (256 - w) + cb * w) / 256) << shift;
+        }
+        return out;
+    };
+    std::vector<uint32_t> out(static_cast<size_t>(width) * height);
+    for (int32_t y = 0; y < height; ++y) {
+        int32_t py = 0, wy = 0;
+        place(y, height, eh, &py, &wy);
+        const int32_t py1 = std::min(py + 1, eh - 1);
+        for (int32_t x = 0; x < width; ++x) {
+            int32_t px = 0, wx = 0;
+            place(x, width, ew, &px, &wx);
+            const int32_t px1 = std::min(px + 1, ew - 1);
+            auto at = [&](int32_t yy, int32_t xx) { return enlarged[static_cast<size_t>(yy) * ew + xx]; };
+            const uint32_t top = channel_mix(at(py, px), at(py, px1), wx);
+            const uint32_t bottom = channel_mix(at(py1, px), at(py1, px1), wx);
+            out[static_cast<size_t>(y) * width + x] = channel_mix(top, bottom, wy);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(SdlScaling, SharpMatchesItsDefinitionPixelForPixel)
+{
+    // A view whose every pixel differs from its neighbours in every colour.
+    const int32_t sw = 32, sh = 20;
+    std::vector<uint32_t> src(static_cast<size_t>(sw) * sh);
+    for (int32_t i = 0; i < sw * sh; ++i)
+        src[static_cast<size_t>(i)] = static_cast<uint32_t>((i * 2654435761u) & 0xFFFFFF);
+    struct Case {
+        const char* name;
+        int32_t width, height;
+    };
+    for (const Case c : {Case{"a whole multiple: nothing mixes", 96, 60},
+                         Case{"4:3 of a wide window", 107, 80},
+                         Case{"just over twice", 67, 43},
+                         Case{"smaller than the view", 25, 13},
+                         Case{"tall and narrow", 40, 97},
+                         Case{"1440 x 1080 of 320 x 200 in small", 144, 108}}) {
+        const int32_t k = std::max(1, std::min(c.width / sw, c.height / sh));
+        std::vector<int32_t> cf(static_cast<size_t>(c.width)), rf(static_cast<size_t>(c.height));
+        std::vector<uint16_t> cw(cf.size()), rw(rf.size());
+        sharp_taps(cf.data(), cw.data(), c.width, sw, k);
+        sharp_taps(rf.data(), rw.data(), c.height, sh, k);
+        // Drawn into a target larger than the view, at an offset, over a colour of its own.
+        const int32_t tw = c.width + 7, th = c.height + 5;
+        std::vector<uint32_t> target(static_cast<size_t>(tw) * th, 0xABCDEF);
+        std::vector<uint32_t> scratch(2 * static_cast<size_t>(c.width));
+        const StretchRect rect{3, 2, c.width, c.height};
+        sharp_pixels(src.data(), sw, sw, sh, target.data(), tw, tw, th, rect, cf.data(),
+                     cw.data(), rf.data(), rw.data(), scratch.data());
+        const std::vector<uint32_t> expected = sharp_reference(src, sw, sh, c.width, c.height);
+        int wrong = 0;
+        for (int32_t y = 0; y < th; ++y)
+            for (int32_t x = 0; x < tw; ++x) {
+                const bool inside = x >= 3 && x < 3 + c.width && y >= 2 && y < 2 + c.height;
+                const uint32_t want =
+                    inside ? expected[static_cast<size_t>(y - 2) * c.width + (x - 3)] : 0xABCDEF;
+                if (target[static_cast<size_t>(y) * tw + x] != want && ++wrong <= 3)
+                    ADD_FAILURE() << c.name << ": pixel " << x << "," << y << " is " << std::hex
+                                  << target[static_cast<size_t>(y) * tw + x] << ", not " << want;
+            }
+        EXPECT_EQ(wrong, 0) << c.name;
+        if (c.width % sw == 0 && c.height % sh == 0) {
+            for (uint16_t w : cw)
+                EXPECT_EQ(w, 0) << c.name << ": a whole multiple mixes nothing";
+        }
+    }
+}
+
+TEST(SdlScaling, SharpTakesAspectsRectangleAndItsFactorIsWhole)
+{
+    const StretchRect area{0, 0, 1920, 1080};
+    const StretchRect sharp = view_rect(ScaleMode::sharp, area, 320, 200);
+    const StretchRect aspect = view_rect(ScaleMode::aspect, area, 320, 200);
+    EXPECT_EQ(sharp.x, aspect.x);
+    EXPECT_EQ(sharp.width, 1440);
+    EXPECT_EQ(sharp.height, 1080);
+    EXPECT_EQ(sharp_factor(sharp, 320, 200), 4);
+    EXPECT_EQ(sharp_factor(StretchRect{0, 0, 100, 90}, 320, 200), 1);
+}

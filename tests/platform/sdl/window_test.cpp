@@ -269,7 +269,7 @@ TEST_F(SdlWindow, WindowKeysSwitchFullscreenAndScalingAndStillCountAsKeys)
     push_key(SDL_SCANCODE_RETURN, false);
 
     std::vector<ScaleMode> modes;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         push_key(SDL_SCANCODE_F10, true);
         drain();
         modes.push_back(sdl_window_look().scale);
@@ -278,7 +278,7 @@ TEST_F(SdlWindow, WindowKeysSwitchFullscreenAndScalingAndStillCountAsKeys)
         drain();
     }
     EXPECT_EQ(modes, (std::vector<ScaleMode>{ScaleMode::aspect, ScaleMode::integer,
-                                             ScaleMode::stretch}));
+                                             ScaleMode::sharp, ScaleMode::stretch}));
 }
 
 TEST_F(SdlWindow, TheScalingsLeaveBlackBarsAroundTheView)

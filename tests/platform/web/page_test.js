@@ -251,6 +251,55 @@ checkAll('real key events move the ship and fire, and the recording the page giv
            `trace = Linux's (${replay.trace.text.length} bytes)`;
 });
 
+checkAll('Esc opens the menu over the view and holds the game; fire rebound to J there is kept ' +
+      'in the page across a reload, and J then fires', async () => {
+    const overlayShown = "(function () { var o = document.getElementById('overlay'); " +
+                         "return !!o && !o.hidden; })()";
+    const stored = () => page.evaluate(() => localStorage.getItem('skyrake.keys'));
+    let game = await openGame({width: 1000, height: 600});
+    let {page} = game;
+    await page.evaluate(() => localStorage.removeItem('skyrake.keys'));
+    await waitForPresent(page, INTRO_LAST_PRESENT + 20);
+    await page.click('#prompt');
+    await page.keyboard.press('Escape');
+    await support.waitFor(page, overlayShown, 'the menu over the view', 20);
+    const held = await presents(page);
+    await sleep(1000);
+    if ((await presents(page)) !== held)
+        fail(`the game presented ${(await presents(page)) - held} frames while the menu was open`);
+    await shot(page, 'menu.png');
+    for (const key of ['ArrowDown', 'Enter', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown',
+                       'Enter', 'KeyJ'])
+        await page.keyboard.press(key);
+    await support.waitFor(page, "(localStorage.getItem('skyrake.keys') || '').indexOf(" +
+                          "'fire=Left Ctrl, Right Ctrl, Space, J') >= 0", 'the keys kept', 20);
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape');
+    await support.waitFor(page, '!' + overlayShown, 'the menu closed', 20);
+    await page.close();
+
+    game = await openGame({width: 1000, height: 600});
+    page = game.page;
+    const kept = await stored();
+    if (!/fire=Left Ctrl, Right Ctrl, Space, J/.test(kept || ''))
+        fail(`after a reload the page keeps: ${kept}`);
+    await waitForPresent(page, INTRO_LAST_PRESENT + 20);
+    await page.click('#prompt');
+    await page.keyboard.down('KeyJ');
+    await sleep(700);
+    await page.keyboard.up('KeyJ');
+    await sleep(200);
+    const recording = await endAndDownload(game);
+    const rec = support.readRecording(recording.text);
+    if (!rec.keys.find((k) => k.names.includes('ctrl')))
+        fail(`J held after the reload did not fire:\n${recording.text}`);
+    if (game.problems.length > 0)
+        fail(game.problems.join('\n'));
+    await page.evaluate(() => localStorage.removeItem('skyrake.keys'));
+    await page.close();
+    return `held at present ${held} for 1 s; [keys] in the page: ${JSON.stringify(kept)}`;
+});
+
 checkAll('a key held when the page loses the focus counts as released, and the prompt comes back', async () => {
     const game = await openGame({width: 900, height: 560});
     const {page} = game;

@@ -7,6 +7,7 @@
 #include "tests/common/game_keys.h"
 #include "platform/backend.h"
 #include "platform/core/hooks.h"
+#include "platform/core/menu.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/web/web_backend.h"
@@ -164,6 +165,7 @@ protected:
         e.key = web_pc_key(code);
         e.game_code = web_game_scan_code(code);
         e.key_id = web_key_id(code);
+        e.row = static_cast<int16_t>(web_key_row(code));
         return e;
     }
     static WebEvent of_kind(WebEventKind kind)
@@ -176,6 +178,25 @@ protected:
 
     HWND window = 0;
 };
+
+// Esc (and the page's menu button) open the menu at a present, while the intro takes nothing
+// from the queue; the other keys wait, and the open menu takes them.
+TEST_F(WebEvents, EscOpensTheMenuAtAPresentWhileTheOtherKeysWait)
+{
+    web_queue_event(key("ArrowUp", true));
+    web_queue_event(key("Escape", true));
+    web_deliver_menu_openers();
+    EXPECT_TRUE(menu_state().open);
+    EXPECT_EQ(keys(), "") << "Esc is no key of the game's, and the rest still wait";
+    web_deliver_events();
+    EXPECT_EQ(keys(), "") << "a key pressed in the menu is the menu's";
+    web_menu_button();
+    web_deliver_menu_openers();
+    EXPECT_FALSE(menu_state().open) << "the menu button closes it as well";
+    web_queue_event(key("ArrowDown", true));
+    deliver();
+    EXPECT_EQ(keys(), "down any");
+}
 
 TEST_F(WebEvents, KeysWaitUntilTheGameLooksAtItsMessages)
 {

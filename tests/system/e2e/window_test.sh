@@ -22,6 +22,8 @@ xvfb_pid="" game_pid="" win=""
 work=$(mktemp -d)
 # The game remembers its window between runs; keep this run's settings out of the user's own.
 export XDG_CONFIG_HOME="$work/config"
+# Not a first start (which shows the controls on a card over the opening picture).
+mkdir -p "$XDG_CONFIG_HOME/skyrake" && : >"$XDG_CONFIG_HOME/skyrake/window.conf"
 
 fail() {
     echo "window test FAILED at step '$step': $*" >&2

@@ -58,6 +58,8 @@ mkdir -p "$shot_dir" || fail "cannot make $shot_dir"
 export HOME="$work/home"
 unset XDG_CONFIG_HOME XDG_PICTURES_DIR XDG_DATA_HOME WAYLAND_DISPLAY SDL_VIDEODRIVER
 mkdir -p "$HOME"
+# Not a first start (which shows the controls on a card over the opening picture).
+mkdir -p "$HOME/.config/skyrake" && : >"$HOME/.config/skyrake/window.conf"
 # In a sanitizer build the leak checker stays on; only what the system's libraries keep is passed
 # over. Mesa's EGL, which SDL loads for every Wayland window, keeps blocks that are reachable only
 # while it is loaded, and SDL unloads it as the game ends: in such a build the game is started

@@ -10,8 +10,8 @@
 #   0. the window keys at once: F12 under the opening picture saves it and the window says so
 #      (the note), F11 during the intro goes fullscreen at once and the picture fills it.
 #   1. --window 900x500, started elsewhere with a wrong --data before the right one: the
-#      window's class and icon (the icon tool's picture, ICON); each scaling's black bars,
-#      switched with F10; F11 and Alt+Enter into fullscreen and back, by the window's geometry;
+#      window's class and icon (the icon tool's picture, ICON); each scaling's black bars
+#      (stretch, aspect, integer, sharp), switched with F10; F11 and Alt+Enter into fullscreen and back, by the window's geometry;
 #      F12 and Shift+F12 pictures in ~/Pictures; closed while fullscreen in the aspect
 #      scaling, which window.conf then holds.
 #   2. no options: fullscreen and aspect again from window.conf, F11 back to 900 x 500; then
@@ -262,6 +262,9 @@ step="Alt+Enter: back"
 key alt+Return
 expect_size 900 500
 
+step="F10: sharp"
+key F10
+expect_bars sharp 117 117 0 0
 step="F10: stretch again"
 key F10
 expect_bars stretch-again 0 0 0 0

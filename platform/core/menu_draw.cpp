@@ -1,0 +1,221 @@
+// menu_draw.cpp -- the menu and the first start's card, drawn over the window's picture
+//
+// Drawn in the picture's own pixels, never in the game's surface: the picture is darkened to a
+// third and a panel in its middle lists the page, one row a line, in the platform's letters at
+// the largest whole size that lets the whole panel fit (two at 640 x 400, one at 392 x 223).
+// The rows of the page last drawn are kept, so that the pointer can find the item under it.
+#include "platform/backend.h"
+#include "platform/core/core.h"
+#include "platform/core/letters.h"
+#include "platform/core/menu.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t TITLE_INK = 0xFFD060;
+constexpr uint32_t ITEM_INK = 0xFFFFFF;
+constexpr uint32_t HINT_INK = 0xA8B0C0;
+constexpr uint32_t PANEL = 0x141C30;
+constexpr uint32_t PANEL_EDGE = 0x5070A8;
+constexpr uint32_t CHOSEN = 0x34548C;
+constexpr int32_t MAX_SCALE = 4;
+// Rows are a cell and 4 pixels high, the panel's margin 8 pixels, at the smallest size.
+constexpr int32_t ROW_GAP = 4;
+constexpr int32_t MARGIN = 8;
+
+enum class Kind : uint8_t { title, item, hint, gap };
+
+struct Line {
+    Kind kind;
+    std::string text;
+    int item;                          // the item it is, or -1
+};
+
+struct Row {
+    int32_t x, y, width, height;
+    int item;
+};
+
+std::vector<Row> rows;               // the page last drawn, in the canvas's pixels
+
+std::vector<Line> page_lines(const MenuState& m)
+{
+    std::vector<Line> lines;
+    auto title = [&](const std::string& t) { lines.push_back({Kind::title, t, -1}); };
+    auto hint = [&](const std::string& t) { lines.push_back({Kind::hint, t, -1}); };
+    auto gap = [&]() { lines.push_back({Kind::gap, "", -1}); };
+    auto items = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            lines.push_back({Kind::item, menu_item_text(i), i});
+    };
+    switch (m.page) {
+    case MenuPage::main:
+        title("SkyRake - paused");
+        gap();
+        items(MAIN_ITEMS);
+        gap();
+        hint("Up, Down: move   Enter: choose");
+        hint("Esc: back to the game");
+        break;
+    case MenuPage::controls:
+        title("Controls");
+        gap();
+        items(CONTROLS_ITEMS);
+        gap();
+        if (m.binding >= 0) {
+            hint("Press a key to add it to " + menu_item_text(m.binding).substr(
+                                                   0, menu_item_text(m.binding).find(':')));
+            hint("Backspace: no key   Esc: give up");
+        } else {
+            hint("Enter: add a key to it   Esc: back");
+            hint("Gamepad: d-pad or stick steer, A fires");
+        }
+        break;
+    case MenuPage::display:
+        title("Display");
+        gap();
+        items(DISPLAY_ITEMS);
+        gap();
+        hint("Left, Right or Enter: change   Esc: back");
+        break;
+    case MenuPage::screenshots: {
+        title("Screenshots");
+        gap();
+        const std::string dir = backend_screenshot_dir();
+        hint("F12 saves the view, Shift+F12 the window,");
+        hint(dir.empty() ? "but here no screenshots are saved" : "in the folder");
+        if (!dir.empty())
+            lines.push_back({Kind::title, dir, -1});
+        gap();
+        items(SCREENSHOTS_ITEMS);
+        break;
+    }
+    }
+    return lines;
+}
+
+std::vector<Line> card_lines()
+{
+    return {{Kind::title, "SkyRake", -1},
+            {Kind::gap, "", -1},
+            {Kind::item, "Steer: the arrows or W A S D", -1},
+            {Kind::item, "Fire: Ctrl or Space", -1},
+            {Kind::item, "Gamepad: d-pad or stick, A fires", -1},
+            {Kind::item, "Esc: the menu (pause, keys, quit)", -1},
+            {Kind::gap, "", -1},
+            {Kind::hint, "F11: fullscreen   F10: scaling", -1},
+            {Kind::hint, "F12: screenshot", -1}};
+}
+
+int32_t longest(const std::vector<Line>& lines)
+{
+    size_t most = 0;
+    for (const Line& l : lines)
+        most = std::max(most, l.text.size() + (l.kind == Kind::item ? 2 : 0));
+    return static_cast<int32_t>(most);
+}
+
+int32_t row_height(int32_t scale)
+{
+    return (LETTER_CELL_HEIGHT + ROW_GAP) * scale;
+}
+
+int32_t gap_height(int32_t scale)
+{
+    return row_height(scale) / 2;
+}
+
+int32_t lines_height(const std::vector<Line>& lines, int32_t scale)
+{
+    int32_t h = 0;
+    for (const Line& l : lines)
+        h += l.kind == Kind::gap ? gap_height(scale) : row_height(scale);
+    return h;
+}
+
+// Draws the lines on a panel in the middle of the darkened canvas; keeps the items' rows.
+void draw_panel(const Canvas& c, const std::vector<Line>& lines, int chosen, bool darken)
+{
+    rows.clear();
+    if (darken)
+        darken_canvas(c, 3);
+    // The largest size at which the panel fits; at the smallest, long lines lose their middle.
+    int32_t columns = longest(lines);
+    int32_t scale = std::clamp(std::min(c.width / 320, c.height / 200), 1, MAX_SCALE);
+    while (scale > 1 && (columns * LETTER_CELL_WIDTH * scale + 2 * MARGIN * scale > c.width ||
+                         lines_height(lines, scale) + 2 * MARGIN * scale > c.height))
+        --scale;
+    const int32_t margin = MARGIN * scale;
+    const int32_t fit_columns = std::max<int32_t>((c.width - 2 * margin) / (LETTER_CELL_WIDTH * scale), 1);
+    columns = std::min(columns, fit_columns);
+    const int32_t panel_w = columns * LETTER_CELL_WIDTH * scale + 2 * margin;
+    const int32_t panel_h = lines_height(lines, scale) + 2 * margin;
+    const int32_t px = (c.width - panel_w) / 2, py = std::max((c.height - panel_h) / 2, 0);
+    const int32_t edge = scale;
+    fill_box(c, px - edge, py - edge, panel_w + 2 * edge, panel_h + 2 * edge, PANEL_EDGE);
+    fill_box(c, px, py, panel_w, panel_h, PANEL);
+
+    int32_t y = py + margin;
+    const int32_t text_x = px + margin;
+    const int32_t pad = (ROW_GAP / 2) * scale;
+    for (const Line& l : lines) {
+        if (l.kind == Kind::gap) {
+            y += gap_height(scale);
+            continue;
+        }
+        const int32_t h = row_height(scale);
+        uint32_t ink = l.kind == Kind::title ? TITLE_INK : l.kind == Kind::hint ? HINT_INK : ITEM_INK;
+        int32_t x = text_x;
+        int32_t room = columns;
+        if (l.kind == Kind::item) {
+            if (l.item >= 0 && l.item == chosen) {
+                fill_box(c, px + edge, y, panel_w - 2 * edge, h, CHOSEN);
+                draw_letters(c, x, y + pad, scale, ">", TITLE_INK);
+            }
+            x += 2 * LETTER_CELL_WIDTH * scale;
+            room -= 2;
+        }
+        draw_letters(c, x, y + pad, scale, fit_text(l.text, room), ink);
+        if (l.item >= 0)
+            rows.push_back(Row{px, y, panel_w, h, l.item});
+        y += h;
+    }
+}
+
+} // namespace
+
+void core_draw_overlay(uint32_t* pixels, int32_t stride, int32_t width, int32_t height)
+{
+    const Canvas canvas{pixels, stride, width, height};
+    if (pixels == nullptr || width <= 0 || height <= 0) {
+        rows.clear();
+        return;
+    }
+    const MenuState m = menu_state();
+    if (m.open) {
+        draw_panel(canvas, page_lines(m), m.binding >= 0 ? m.binding : m.item, true);
+    } else if (menu_first_card_shown()) {
+        menu_card_drawn();
+        draw_panel(canvas, card_lines(), -1, false);
+        rows.clear();
+    } else {
+        rows.clear();
+    }
+}
+
+int menu_item_at(int32_t x, int32_t y)
+{
+    for (const Row& r : rows)
+        if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height)
+            return r.item;
+    return -1;
+}
+
+void menu_layout_reset()
+{
+    rows.clear();
+}
