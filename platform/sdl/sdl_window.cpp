@@ -92,11 +92,11 @@ void post_current_size()
 void post_close()
 {
     // Closing the window comes from SDL as a window event and then as SDL_QUIT; the game's
-    // default procedure destroys the window at the first, so one is all it needs.
+    // default procedure destroys the window at the first, so one is all it needs. Only a close
+    // that is in the queue counts: one that found no room is asked for again by the next.
     if (close_posted)
         return;
-    close_posted = true;
-    core_post(WM_CLOSE, 0, 0);
+    close_posted = core_post(WM_CLOSE, 0, 0);
 }
 
 void on_window_event(const SDL_WindowEvent& e)
