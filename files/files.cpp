@@ -114,6 +114,17 @@ bool identity(const char* path, uint64_t* device, uint64_t* inode)
     *inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     return known;
 }
+// The identity of an open file.
+bool handle_identity(int fd, uint64_t* device, uint64_t* inode)
+{
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (h == INVALID_HANDLE_VALUE || GetFileInformationByHandle(h, &info) == 0)
+        return false;
+    *device = info.dwVolumeSerialNumber;
+    *inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
+}
 std::string link_target(const std::string& path) { return path; }
 #else
 using FileStat = struct stat;
@@ -189,6 +200,15 @@ bool identity(const char* path, uint64_t* device, uint64_t* inode)
 {
     FileStat info{};
     if (stat_path(path, &info) != 0)
+        return false;
+    *device = static_cast<uint64_t>(info.st_dev);
+    *inode = static_cast<uint64_t>(info.st_ino);
+    return true;
+}
+bool handle_identity(int fd, uint64_t* device, uint64_t* inode)
+{
+    FileStat info{};
+    if (stat_handle(fd, &info) != 0)
         return false;
     *device = static_cast<uint64_t>(info.st_dev);
     *inode = static_cast<uint64_t>(info.st_ino);
@@ -488,6 +508,17 @@ bool output_place(OutputFile* out)
     out->temporary.clear();
     return true;
 #endif
+}
+
+bool output_still_named(const OutputFile& out)
+{
+    if (out.straight || !out.temporary.empty() || out.handle < 0)
+        return true;
+    uint64_t device = 0, inode = 0, named_device = 0, named_inode = 0;
+    if (!handle_identity(out.handle, &device, &inode))
+        return true;                     // nothing to tell by
+    return identity(out.path.c_str(), &named_device, &named_inode) && named_device == device &&
+           named_inode == inode;
 }
 
 bool output_close(OutputFile* out)

@@ -163,6 +163,9 @@ bool wayland_open(SDL_Window* window, std::string* why);
 bool wayland_begin(int32_t width, int32_t height, PixelTarget* target, std::string* why);
 void wayland_finish();
 void wayland_close();
+// Whether the window is on Wayland and its connection to the compositor is broken (the
+// compositor gone): SDL tells the game of that only as a quit.
+bool wayland_display_lost(SDL_Window* window);
 
 // Chooses the way for a new window and makes it ready; false with the reason when there is none.
 bool present_open(SDL_Window* window, std::string* why);

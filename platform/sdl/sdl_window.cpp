@@ -23,6 +23,7 @@
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
 #include <png.h>
@@ -31,6 +32,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -87,6 +89,16 @@ void post_current_size()
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
     post_size(width, height);
+}
+
+// The display went away under the game (the X server or the Wayland compositor ended): not a
+// close of the player's. The game cannot go on and says so; what it was writing is finished at
+// the exit (the recording ends whole), and the status is that of a fatal error.
+[[noreturn]] void display_went_away()
+{
+    std::fputs("skyrake: the display went away\n", stderr);
+    std::fflush(stderr);
+    std::exit(1);
 }
 
 void post_close()
@@ -308,6 +320,9 @@ void sdl_collect_events()
     while (SDL_PollEvent(&e) != 0) {
         switch (e.type) {
         case SDL_QUIT:
+            // On Wayland a lost compositor comes as a quit, like a close.
+            if (wayland_display_lost(window))
+                display_went_away();
             if (window != nullptr)
                 post_close();
             break;
@@ -440,6 +455,7 @@ bool backend_create_window(const char* title, int16_t client_width, int16_t clie
     }
     if (icon != nullptr)
         SDL_SetWindowIcon(window, icon);
+    host_watch_display(display_went_away);
     // The game reads keys, not text: no input method is needed for it.
     SDL_StopTextInput();
     told_width = told_height = -1;

@@ -12,6 +12,7 @@
 #include "frontend/runner.h"
 #include "frontend/session.h"
 #include "frontend/trace_writer.h"
+#include "frontend/words.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
     // not the end of the program.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    program_name = "skyrake-run";
     std::vector<std::string> args(argv + 1, argv + argc);
     RunOptions options;
     // The build's data, or for a copy unpacked anywhere (the Windows zip) the data beside it.
