@@ -54,6 +54,8 @@ SDL_Surface* sdl_window_icon();
 
 // The mode the switch key (F10) goes to next: stretch, aspect, integer, stretch...
 ScaleMode next_scale_mode(ScaleMode mode);
+// The note F10 shows: the mode by the name the settings file gives it, and what it does.
+const char* scale_mode_note(ScaleMode mode);
 // Sets how the next window opens (size, fullscreen, scaling). Without it the window opens at
 // the size the game asks for, in a window, stretched, as the original did.
 void sdl_set_window_look(const WindowLook& look);

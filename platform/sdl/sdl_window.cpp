@@ -170,8 +170,11 @@ void on_window_key(const SDL_KeyboardEvent& e)
     if (code == SDL_SCANCODE_F11 ||
         (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER)))
         sdl_set_fullscreen(!look.fullscreen);
-    else if (code == SDL_SCANCODE_F10)
+    else if (code == SDL_SCANCODE_F10) {
+        // Some modes look alike in some windows: the note says which one it is now.
         sdl_set_scale_mode(next_scale_mode(look.scale));
+        sdl_show_note(scale_mode_note(look.scale));
+    }
     else if (code == SDL_SCANCODE_F12)
         sdl_want_screenshot((e.keysym.mod & KMOD_SHIFT) != 0);
 }
@@ -519,6 +522,7 @@ void backend_destroy_window()
     if (window == nullptr)
         return;
     look = sdl_window_look();            // kept for the settings file
+    sdl_show_note("");                   // a note was this window's
     present_close();
     SDL_DestroyWindow(window);
     window = nullptr;

@@ -301,16 +301,22 @@ TEST_F(SdlWindow, WindowKeysSwitchFullscreenAndScalingAndStillCountAsKeys)
     push_key(SDL_SCANCODE_RETURN, false);
 
     std::vector<ScaleMode> modes;
+    std::vector<std::string> notes;
     for (int i = 0; i < 3; ++i) {
         push_key(SDL_SCANCODE_F10, true);
         drain();
         modes.push_back(sdl_window_look().scale);
+        notes.push_back(sdl_note());
         EXPECT_EQ(kit_key_test(68), 1) << "F10 is a key to the game";
         push_key(SDL_SCANCODE_F10, false);
         drain();
     }
     EXPECT_EQ(modes, (std::vector<ScaleMode>{ScaleMode::aspect, ScaleMode::integer,
                                              ScaleMode::stretch}));
+    // Each switch names the mode it went to, as the settings file names it.
+    EXPECT_EQ(notes, (std::vector<std::string>{"Scaling: aspect (4:3, black bars)",
+                                               "Scaling: integer (whole multiples, black bars)",
+                                               "Scaling: stretch (the whole window)"}));
 }
 
 TEST_F(SdlWindow, TheScalingsLeaveBlackBarsAroundTheView)
