@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #ifndef SKYRAKE_DATA_DIR
@@ -118,12 +119,14 @@ TEST_F(SessionPlay, TheRecordedKeysPlayAndTheGameClosesWhenTheRecordingEnds)
         EXPECT_EQ(w.keys[size_t(t - 1)], keys_at(recording.keys, t)) << "tick " << t;
 }
 
-// What happens to a recording's name while its game plays, ten ticks into the game.
+// What happens to a recording's name while its game plays, ten ticks into the game: whether
+// it happened (Windows keeps a file's name while the file is open, and refuses both).
 struct NameTaken {
     std::string path;
-    void (*act)(const std::string& path);
+    bool (*act)(const std::string& path);
     TickCounter counter;
     bool done = false;
+    bool took = false;
 };
 
 void take_the_name(void* context)
@@ -133,7 +136,7 @@ void take_the_name(void* context)
     if (t->done || t->counter.ticks < 10)
         return;
     t->done = true;
-    t->act(t->path);
+    t->took = t->act(t->path);
     PostMessage(GetActiveWindow(), WM_CLOSE, 0, 0);
 }
 
@@ -143,23 +146,28 @@ std::string file_text(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-const char* const second_game = "# skyrake recording\n# seed 5 frame_rate 70 pose_divisor 2\n# end 3\n";
+const char* const second_game =
+    "# skyrake recording\n# seed 5 frame_rate 70 pose_divisor 2\n# end 3\n";
 
 TEST_F(SessionPlay, ARecordingWhoseNameWentElsewhereWhileItsGameRanSaysItWasLost)
 {
     struct Case {
         const char* name;
-        void (*act)(const std::string& path);
+        bool (*act)(const std::string& path);
         const char* left;           // what the name then holds (null: nothing)
     } cases[] = {
         // A second game recording to the same name puts its file in place as its loop starts.
         {"another game took the name",
          [](const std::string& path) {
              int error_number = 0;
-             ASSERT_TRUE(output_save(path, second_game, std::strlen(second_game), &error_number));
+             return output_save(path, second_game, std::strlen(second_game), &error_number);
          },
          second_game},
-        {"the name was removed", [](const std::string& path) { std::filesystem::remove(path); },
+        {"the name was removed",
+         [](const std::string& path) {
+             std::error_code error;
+             return std::filesystem::remove(path, error);
+         },
          nullptr},
     };
     for (const Case& c : cases) {
@@ -182,6 +190,12 @@ TEST_F(SessionPlay, ARecordingWhoseNameWentElsewhereWhileItsGameRanSaysItWasLost
         testing::internal::CaptureStderr();
         const bool whole = session_finish();
         const std::string err = testing::internal::GetCapturedStderr();
+        if (!taken.took) {
+            // The system kept the name for the game writing it: its recording stays whole.
+            EXPECT_TRUE(whole) << c.name << ": " << err;
+            EXPECT_EQ(file_text(path).substr(file_text(path).size() - 9), "# end 10\n") << c.name;
+            continue;
+        }
         EXPECT_FALSE(whole) << c.name;
         EXPECT_EQ(failed_outputs, failed_before + 1) << c.name << ": the status says nothing";
         EXPECT_NE(err.find("skyrake: the recording " + path + " was lost: while the game ran, "
