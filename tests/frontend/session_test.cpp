@@ -171,6 +171,7 @@ TEST_F(SessionPlay, ARecordingWhoseNameWentElsewhereWhileItsGameRanSaysItWasLost
          nullptr},
     };
     for (const Case& c : cases) {
+        actors_world_end();                   // the last case's game
         world_reset();
         const std::string path = dir.file("game.rec");
         std::filesystem::remove(path);
