@@ -168,15 +168,15 @@ void on_window_key(const SDL_KeyboardEvent& e)
     SDL_Scancode code = e.keysym.scancode;
     bool alt = (e.keysym.mod & KMOD_ALT) != 0;
     if (code == SDL_SCANCODE_F11 ||
-        (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER)))
+        (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER))) {
         sdl_set_fullscreen(!look.fullscreen);
-    else if (code == SDL_SCANCODE_F10) {
+    } else if (code == SDL_SCANCODE_F10) {
         // Some modes look alike in some windows: the note says which one it is now.
         sdl_set_scale_mode(next_scale_mode(look.scale));
         sdl_show_note(scale_mode_note(look.scale));
-    }
-    else if (code == SDL_SCANCODE_F12)
+    } else if (code == SDL_SCANCODE_F12) {
         sdl_want_screenshot((e.keysym.mod & KMOD_SHIFT) != 0);
+    }
 }
 
 void on_key_event(const SDL_KeyboardEvent& e)
