@@ -501,24 +501,25 @@ bool output_place(OutputFile* out)
         return fail(out);
     out->temporary.clear();
     out->handle = _open(out->path.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
-    return out->handle >= 0 || fail(out);
+    if (out->handle < 0)
+        return fail(out);
 #else
     if (!rename_over(out->temporary.c_str(), out->path.c_str()))
         return fail(out);
     out->temporary.clear();
-    return true;
 #endif
+    // What the name leads to now, to tell later whether it still does.
+    out->placed_known = handle_identity(out->handle, &out->placed_device, &out->placed_inode);
+    return true;
 }
 
 bool output_still_named(const OutputFile& out)
 {
-    if (out.straight || !out.temporary.empty() || out.handle < 0)
-        return true;
-    uint64_t device = 0, inode = 0, named_device = 0, named_inode = 0;
-    if (!handle_identity(out.handle, &device, &inode))
-        return true;                     // nothing to tell by
-    return identity(out.path.c_str(), &named_device, &named_inode) && named_device == device &&
-           named_inode == inode;
+    if (out.straight || !out.temporary.empty() || !out.placed_known)
+        return true;                     // not placed, or nothing to tell by
+    uint64_t device = 0, inode = 0;
+    return identity(out.path.c_str(), &device, &inode) && device == out.placed_device &&
+           inode == out.placed_inode;
 }
 
 bool output_close(OutputFile* out)

@@ -42,6 +42,8 @@ struct OutputFile {
     int64_t end = 0;             // its size so far
     bool failed = false;         // some write, cut or placing failed
     int error_number = 0;        // errno of the first failure
+    bool placed_known = false;   // placed, and what the name led to then is known (below)
+    uint64_t placed_device = 0, placed_inode = 0;
 };
 
 // --- public variables -------------------------------------------------------------------------
