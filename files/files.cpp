@@ -490,6 +490,11 @@ bool output_place(OutputFile* out)
 {
     if (out->temporary.empty())
         return out->handle >= 0;
+    // The file's identity, which the rename keeps: what the name will lead to while it is ours.
+    // Taken while the file still has its own name (some systems answer for an open file by the
+    // name it was opened under).
+    uint64_t device = 0, inode = 0;
+    const bool known = handle_identity(out->handle, &device, &inode);
 #ifdef _WIN32
     // Windows renames no file that is open: close, rename, open it again at its end.
     if (close_handle(out->handle) != 0) {
@@ -508,8 +513,9 @@ bool output_place(OutputFile* out)
         return fail(out);
     out->temporary.clear();
 #endif
-    // What the name leads to now, to tell later whether it still does.
-    out->placed_known = handle_identity(out->handle, &out->placed_device, &out->placed_inode);
+    out->placed_known = known;
+    out->placed_device = device;
+    out->placed_inode = inode;
     return true;
 }
 
