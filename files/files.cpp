@@ -154,6 +154,17 @@ bool identity(const char* path, uint64_t* device, uint64_t* inode)
     *inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     return known;
 }
+// The identity of an open file.
+bool handle_identity(int fd, uint64_t* device, uint64_t* inode)
+{
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (h == INVALID_HANDLE_VALUE || GetFileInformationByHandle(h, &info) == 0)
+        return false;
+    *device = info.dwVolumeSerialNumber;
+    *inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
+}
 std::string link_target(const std::string& path) { return path; }
 #else
 using FileStat = struct stat;
@@ -229,6 +240,15 @@ bool identity(const char* path, uint64_t* device, uint64_t* inode)
 {
     FileStat info{};
     if (stat_path(path, &info) != 0)
+        return false;
+    *device = static_cast<uint64_t>(info.st_dev);
+    *inode = static_cast<uint64_t>(info.st_ino);
+    return true;
+}
+bool handle_identity(int fd, uint64_t* device, uint64_t* inode)
+{
+    FileStat info{};
+    if (stat_handle(fd, &info) != 0)
         return false;
     *device = static_cast<uint64_t>(info.st_dev);
     *inode = static_cast<uint64_t>(info.st_ino);
@@ -510,6 +530,11 @@ bool output_place(OutputFile* out)
 {
     if (out->temporary.empty())
         return out->handle >= 0;
+    // The file's identity, which the rename keeps: what the name will lead to while it is ours.
+    // Taken while the file still has its own name (some systems answer for an open file by the
+    // name it was opened under).
+    uint64_t device = 0, inode = 0;
+    const bool known = handle_identity(out->handle, &device, &inode);
 #ifdef _WIN32
     // Windows renames no file that is open: close, rename, open it again at its end.
     if (close_handle(out->handle) != 0) {
@@ -521,13 +546,26 @@ bool output_place(OutputFile* out)
         return fail(out);
     out->temporary.clear();
     out->handle = open_wide(out->path.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
-    return out->handle >= 0 || fail(out);
+    if (out->handle < 0)
+        return fail(out);
 #else
     if (!rename_over(out->temporary.c_str(), out->path.c_str()))
         return fail(out);
     out->temporary.clear();
-    return true;
 #endif
+    out->placed_known = known;
+    out->placed_device = device;
+    out->placed_inode = inode;
+    return true;
+}
+
+bool output_still_named(const OutputFile& out)
+{
+    if (out.straight || !out.temporary.empty() || !out.placed_known)
+        return true;                     // not placed, or nothing to tell by
+    uint64_t device = 0, inode = 0;
+    return identity(out.path.c_str(), &device, &inode) && device == out.placed_device &&
+           inode == out.placed_inode;
 }
 
 bool output_close(OutputFile* out)

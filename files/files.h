@@ -46,6 +46,8 @@ struct OutputFile {
     int64_t end = 0;             // its size so far
     bool failed = false;         // some write, cut or placing failed
     int error_number = 0;        // errno of the first failure
+    bool placed_known = false;   // placed, and what the name led to then is known (below)
+    uint64_t placed_device = 0, placed_inode = 0;
 };
 
 // --- public variables -------------------------------------------------------------------------
@@ -76,6 +78,10 @@ bool output_write_at(OutputFile* out, int64_t at, const void* data, size_t size)
 bool output_cut(OutputFile* out, int64_t size);
 // Puts the file in place over whatever is at path, now, and goes on writing it there.
 bool output_place(OutputFile* out);
+// Whether the file put in place is still the one its path names: false once another file has
+// taken the name (another program wrote a file of that name meanwhile) or the name was removed.
+// True for a file not yet placed or written straight.
+bool output_still_named(const OutputFile& out);
 // Closes the file. One not yet placed is put in place when nothing failed and its close did
 // not, else removed. True when the whole file is at path.
 bool output_close(OutputFile* out);

@@ -237,10 +237,11 @@ const char* usage_text()
         for (int k = 0; k < GAME_KEY_COUNT; ++k)
             t += "  " + std::string(GAME_KEY_WORDS[k]) + "=" + DEFAULT_KEY_NAMES[k] + "\n";
         t += "\n"
-             "Exit status: 0 when the window is closed; 1 when no display can be opened or\n"
-             "the game ends with a fatal error (a missing or damaged data file, say); 2 for a\n"
-             "bad command line (an output that is one of the game's files among them); 3 when\n"
-             "the game closed but its recording or a screenshot could not be written whole.\n";
+             "Exit status: 0 when the window is closed; 1 when no display can be opened, the\n"
+             "display goes away, or the game ends with a fatal error (a missing or damaged\n"
+             "data file, say); 2 for a bad command line (an output that is one of the game's\n"
+             "files among them); 3 when the game closed but its recording or a screenshot\n"
+             "could not be written whole, or another file took its recording's name.\n";
         return t;
     }();
     return text.c_str();

@@ -48,9 +48,13 @@ void on_present(const PresentFrame& frame, uint32_t number, void*)
     const std::vector<SnapRequest>& snaps = state.plan->snaps;
     for (size_t i = 0; i < snaps.size(); ++i) {
         if (snaps[i].present == number) {
-            // It says why on standard error itself; the run ends with a status that tells.
-            if (!core_write_indexed_png_file(frame, snaps[i].path.c_str()))
+            // The run ends with a status that tells.
+            std::string why;
+            if (!core_write_indexed_png_file(frame, snaps[i].path.c_str(), &why)) {
+                std::fprintf(stderr, "skyrake-run: cannot write %s: %s\n",
+                             printable(snaps[i].path).c_str(), why.c_str());
                 ++failed_outputs;
+            }
             state.snap_written[i] = true;
         }
     }

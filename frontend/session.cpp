@@ -17,6 +17,7 @@
 #include "frontend/recording.h"
 #include "frontend/ticks.h"
 #include "frontend/trace_writer.h"
+#include "frontend/words.h"
 #include "platform/core/hooks.h"
 #include "platform/platform.h"
 #include "game/support/random.h"
@@ -140,24 +141,33 @@ bool recorder_finish()
             output_cut(&recorder.file, recorder.whole);
         }
     }
+    // Another game recording to the same name took it when its loop started (or the name was
+    // removed or moved meanwhile): this game's lines are in a file no name leads to any more.
+    const bool lost = recorder.open && !output_still_named(recorder.file);
+    if (lost)
+        recorder.failed = true;
     if (recorder.open && !output_close(&recorder.file))
         recorder.failed = true;
     const std::string name = printable(recorder.path);
     const std::string why = output_error_text(recorder.file);
-    if (recorder.failed && !recorder.open && recorder.file.straight)
-        std::fprintf(stderr, "skyrake: the recording %s could not be written (%s)\n",
+    if (lost)
+        std::fprintf(stderr, "%s: the recording %s was lost: while the game ran, another file "
+                     "took its name (another game recording to it?) or it was removed\n",
+                     program_name, name.c_str());
+    else if (recorder.failed && !recorder.open && recorder.file.straight)
+        std::fprintf(stderr, "%s: the recording %s could not be written (%s)\n", program_name,
                      name.c_str(), why.c_str());
     else if (recorder.failed && !recorder.open)
-        std::fprintf(stderr, "skyrake: the recording %s could not be written (%s); %s is as it "
-                     "was\n", name.c_str(), why.c_str(), name.c_str());
+        std::fprintf(stderr, "%s: the recording %s could not be written (%s); %s is as it "
+                     "was\n", program_name, name.c_str(), why.c_str(), name.c_str());
     else if (recorder.cut)
-        std::fprintf(stderr, "skyrake: the recording %s could not be written whole (%s): it "
-                     "ends at tick %lld of %lld\n", name.c_str(), why.c_str(),
+        std::fprintf(stderr, "%s: the recording %s could not be written whole (%s): it "
+                     "ends at tick %lld of %lld\n", program_name, name.c_str(), why.c_str(),
                      static_cast<long long>(recorder.cut_tick),
                      static_cast<long long>(recorder.ticks_presented));
     else if (recorder.failed)
-        std::fprintf(stderr, "skyrake: the recording %s could not be written whole (%s): it "
-                     "has no end line\n", name.c_str(), why.c_str());
+        std::fprintf(stderr, "%s: the recording %s could not be written whole (%s): it "
+                     "has no end line\n", program_name, name.c_str(), why.c_str());
     const bool whole = !recorder.failed;
     if (!whole)
         ++failed_outputs;
@@ -194,8 +204,8 @@ void check_start(const Recording& r)
     if (rng_state == r.seed && frame_rate == r.frame_rate && pose_divisor == r.pose_divisor)
         return;
     std::fprintf(stderr,
-                 "skyrake: warning: %s: the game started with seed %d frame_rate %u "
-                 "pose_divisor %d, not as recorded; it will not play the same\n",
+                 "%s: warning: %s: the game started with seed %d frame_rate %u "
+                 "pose_divisor %d, not as recorded; it will not play the same\n", program_name,
                  printable(player_state.path).c_str(), rng_state, frame_rate, pose_divisor);
 }
 
@@ -221,20 +231,21 @@ void player_look(void*)
 bool session_record(const char* path)
 {
     if (!recorder.path.empty()) {
-        std::fprintf(stderr, "skyrake: --record: a recording is already being made\n");
+        std::fprintf(stderr, "%s: --record: a recording is already being made\n", program_name);
         return false;
     }
     // Nothing is written until the game's loop starts; here only the room for it is checked.
     int error_number = 0;
     if (!output_possible(path, &error_number)) {
-        std::fprintf(stderr, "skyrake: --record: cannot write %s: %s\n", printable(path).c_str(),
-                     std::strerror(error_number));
+        std::fprintf(stderr, "%s: --record: cannot write %s: %s\n", program_name,
+                     printable(path).c_str(), std::strerror(error_number));
         return false;
     }
     if (!core_add_pump_hook(recorder_look, nullptr) ||
         !core_add_present_hook(recorder_present, nullptr)) {
         core_remove_pump_hook(recorder_look, nullptr);
-        std::fprintf(stderr, "skyrake: --record: no room for another watcher of the game\n");
+        std::fprintf(stderr, "%s: --record: no room for another watcher of the game\n",
+                     program_name);
         return false;
     }
     recorder = Recorder{};
@@ -250,12 +261,12 @@ bool session_play(const char* path)
     Recording recording;
     std::string error;
     if (!read_recording(path, recording, error)) {
-        std::fprintf(stderr, "skyrake: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", program_name, error.c_str());
         return false;
     }
     warn_of_an_unfinished_recording(path, recording);
     if (!core_add_pump_hook(player_look, nullptr)) {
-        std::fprintf(stderr, "skyrake: no room for another watcher of the game\n");
+        std::fprintf(stderr, "%s: no room for another watcher of the game\n", program_name);
         return false;
     }
     player_state = Player{};
@@ -272,13 +283,13 @@ void warn_of_an_unfinished_recording(const char* path, const Recording& recordin
     const std::string name = printable(path);
     if (recording.cut_line != 0)
         std::fprintf(stderr,
-                     "skyrake: warning: %s: line %lld is cut short (no line break ends it); it "
-                     "is not played\n",
+                     "%s: warning: %s: line %lld is cut short (no line break ends it); it "
+                     "is not played\n", program_name,
                      name.c_str(), static_cast<long long>(recording.cut_line));
     if (!recording.ended)
         std::fprintf(stderr,
-                     "skyrake: warning: %s has no end line (its game did not close normally); "
-                     "it plays to its last key line, tick %lld\n",
+                     "%s: warning: %s has no end line (its game did not close normally); "
+                     "it plays to its last key line, tick %lld\n", program_name,
                      name.c_str(), static_cast<long long>(recording.ticks));
 }
 

@@ -5,6 +5,7 @@
 #include "files/shown.h"
 #include "frontend/ticks.h"
 #include "frontend/trace_format.h"
+#include "frontend/words.h"
 #include "platform/core/hooks.h"
 
 #include <zlib.h>
@@ -68,20 +69,21 @@ void finish_at_exit()
 bool tracer_start(const char* path)
 {
     if (tracer.open) {
-        std::fprintf(stderr, "skyrake: --trace: a trace is already being written\n");
+        std::fprintf(stderr, "%s: --trace: a trace is already being written\n", program_name);
         return false;
     }
     tracer = Tracer{};
     if (!output_open(&tracer.file, path)) {
-        std::fprintf(stderr, "skyrake: --trace: cannot write %s: %s\n", printable(path).c_str(),
-                     output_error_text(tracer.file).c_str());
+        std::fprintf(stderr, "%s: --trace: cannot write %s: %s\n", program_name,
+                     printable(path).c_str(), output_error_text(tracer.file).c_str());
         return false;
     }
     if (!core_add_pump_hook(tracer_look, nullptr) ||
         !core_add_present_hook(tracer_present, nullptr)) {
         core_remove_pump_hook(tracer_look, nullptr);
         output_abandon(&tracer.file);
-        std::fprintf(stderr, "skyrake: --trace: no room for another watcher of the game\n");
+        std::fprintf(stderr, "%s: --trace: no room for another watcher of the game\n",
+                     program_name);
         return false;
     }
     tracer.open = true;
@@ -102,7 +104,7 @@ bool tracer_finish()
         return true;
     ++failed_outputs;
     const std::string name = printable(tracer.file.path);
-    std::fprintf(stderr, "skyrake: the trace %s could not be written whole (%s)%s%s%s\n",
+    std::fprintf(stderr, "%s: the trace %s could not be written whole (%s)%s%s%s\n", program_name,
                  name.c_str(), output_error_text(tracer.file).c_str(),
                  tracer.file.straight ? "" : "; ", tracer.file.straight ? "" : name.c_str(),
                  tracer.file.straight ? "" : " is as it was");

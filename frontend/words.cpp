@@ -20,6 +20,8 @@ bool is_blank(char c)
 
 } // namespace
 
+const char* program_name = "skyrake";
+
 std::vector<std::string_view> words_of(std::string_view line)
 {
     std::vector<std::string_view> words;

@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+// How the messages of the front end name the program: "skyrake" unless its main says otherwise
+// (skyrake-run does).
+extern const char* program_name;
+
 // The words of a line, split at spaces, tabs, carriage returns, vertical tabs and form feeds.
 std::vector<std::string_view> words_of(std::string_view line);
 

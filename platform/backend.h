@@ -124,8 +124,10 @@ std::string backend_screenshot_dir();
 // ---------------------------------------------------------------------------------------------
 // Implemented by the core, called by back ends
 
-// Queues a message for the main window (resizes, focus changes, closing, keys, buttons).
-void core_post(UINT message, WPARAM wparam, LPARAM lparam);
+// Queues a message for the main window (resizes, focus changes, closing, keys, buttons); false
+// when there is no window, or no room: a flood of keys leaves room for the window's own
+// messages, and a close is dropped only when a full queue's last places hold closes already.
+bool core_post(UINT message, WPARAM wparam, LPARAM lparam);
 // A key went down or up. scan_code is its PC scan code (0 when it has none); key_id tells keys
 // apart for the any-key test (any value unique per physical key, not 0).
 void core_key_event(int16_t scan_code, int32_t key_id, bool down);

@@ -54,24 +54,24 @@ bool core_encode_indexed_png(const PresentFrame& frame, std::vector<uint8_t>* by
     return true;
 }
 
-bool core_write_indexed_png_file(const PresentFrame& frame, const char* path)
+bool core_write_indexed_png_file(const PresentFrame& frame, const char* path, std::string* why)
 {
-    const std::string name = printable(path);
-    if (frame.indices == nullptr || frame.width <= 0 || frame.height <= 0) {
-        std::fprintf(stderr, "SkyRake: cannot write %s: the frame is empty\n", name.c_str());
+    auto failed = [&](const std::string& reason) {
+        if (why != nullptr)
+            *why = reason;
+        else
+            std::fprintf(stderr, "SkyRake: cannot write %s: %s\n", printable(path).c_str(),
+                         reason.c_str());
         return false;
-    }
+    };
+    if (frame.indices == nullptr || frame.width <= 0 || frame.height <= 0)
+        return failed("the frame is empty");
     std::vector<uint8_t> bytes;
-    if (!core_encode_indexed_png(frame, &bytes)) {
-        std::fprintf(stderr, "SkyRake: cannot write %s: out of memory\n", name.c_str());
-        return false;
-    }
+    if (!core_encode_indexed_png(frame, &bytes))
+        return failed("out of memory");
     // The whole picture or none: a file that could not be written whole is not left behind.
     int error_number = 0;
-    if (!output_save(path, bytes.data(), bytes.size(), &error_number)) {
-        std::fprintf(stderr, "SkyRake: cannot write %s: %s\n", name.c_str(),
-                     std::strerror(error_number));
-        return false;
-    }
+    if (!output_save(path, bytes.data(), bytes.size(), &error_number))
+        return failed(std::strerror(error_number));
     return true;
 }

@@ -7,6 +7,7 @@
 #include "platform/backend.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Frame's width x height indices with its 256 colours as the bytes of an 8-bit indexed PNG
@@ -14,6 +15,7 @@
 bool core_encode_indexed_png(const PresentFrame& frame, std::vector<uint8_t>* bytes);
 
 // Writes frame to the file at path, whole or not at all (a temporary file beside it, renamed
-// over it); false, and one line "SkyRake: cannot write PATH: WHY" on standard error, when the
-// frame is empty or the file cannot be written whole.
-bool core_write_indexed_png_file(const PresentFrame& frame, const char* path);
+// over it); false when the frame is empty or the file cannot be written whole, with the reason
+// in *why, or without one as one line "SkyRake: cannot write PATH: WHY" on standard error.
+bool core_write_indexed_png_file(const PresentFrame& frame, const char* path,
+                                 std::string* why = nullptr);

@@ -25,6 +25,13 @@ constexpr int CLASS_NAME_SIZE = 64;
 // A frame brings a handful of events; 4096 is room for many seconds of them while set-up and
 // the intro take nothing from the queue. What does not fit is counted, never lost unseen.
 constexpr uint32_t QUEUE_SIZE = 4096;
+// A flood of input (keys held down or hammered during the intro) must not crowd out what the
+// window itself says: input stops short of the last INPUT_STOP places, which the window's size,
+// focus and other messages may still take, and the last CLOSE_ROOM of those are kept for
+// closing the window, so that a close is never dropped and always ends the game.
+constexpr uint32_t CLOSE_ROOM = 16;
+constexpr uint32_t INPUT_STOP = 64;
+static_assert(CLOSE_ROOM < INPUT_STOP && INPUT_STOP < QUEUE_SIZE);
 
 // Handles the window system gives out. They only have to be nonzero and tell kinds apart.
 constexpr HGDIOBJ STOCK_BASE = 0x1000;
@@ -65,9 +72,27 @@ LRESULT send(UINT message, WPARAM wparam, LPARAM lparam)
     return window.procedure(window.handle, message, wparam, lparam);
 }
 
+// Keys, characters and mouse buttons: what the player does, as opposed to what the window says.
+constexpr UINT KEY_FIRST = WM_KEYDOWN, KEY_LAST = 0x0108;
+constexpr UINT MOUSE_FIRST = WM_MOUSEMOVE, MOUSE_LAST = 0x020D;
+
+bool is_input(UINT message)
+{
+    return (message >= KEY_FIRST && message <= KEY_LAST) ||
+           (message >= MOUSE_FIRST && message <= MOUSE_LAST);
+}
+
+// How many places a message of this kind may find taken and still be queued.
+uint32_t room_for(UINT message)
+{
+    if (message == WM_CLOSE)
+        return QUEUE_SIZE;
+    return is_input(message) ? QUEUE_SIZE - INPUT_STOP : QUEUE_SIZE - CLOSE_ROOM;
+}
+
 bool enqueue(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (queue_length == QUEUE_SIZE) {
+    if (queue_length >= room_for(message)) {
         ++dropped;
         return false;
     }
@@ -355,11 +380,11 @@ int16_t MessageBox(HWND, const char* text, const char* caption, UINT type)
     return 1;                                           // IDOK
 }
 
-void core_post(UINT message, WPARAM wparam, LPARAM lparam)
+bool core_post(UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (window.handle != 0)
-        enqueue(window.handle, message, wparam, lparam);
+    const bool queued = window.handle != 0 && enqueue(window.handle, message, wparam, lparam);
     menu_window_message(message);
+    return queued;
 }
 
 uint32_t core_dropped_messages()

@@ -58,6 +58,8 @@ SDL_Surface* sdl_window_icon();
 
 // The mode the switch key (F10) goes to next: stretch, aspect, integer, sharp, stretch...
 ScaleMode next_scale_mode(ScaleMode mode);
+// The note F10 shows: the mode by the name the settings file gives it, and what it does.
+const char* scale_mode_note(ScaleMode mode);
 // Sets how the next window opens (size, fullscreen, scaling). Without it the window opens at
 // the size the game asks for, in a window, stretched, as the original did.
 void sdl_set_window_look(const WindowLook& look);
@@ -173,6 +175,9 @@ bool wayland_open(SDL_Window* window, std::string* why);
 bool wayland_begin(int32_t width, int32_t height, PixelTarget* target, std::string* why);
 void wayland_finish();
 void wayland_close();
+// Whether the window is on Wayland and its connection to the compositor is broken (the
+// compositor gone): SDL tells the game of that only as a quit.
+bool wayland_display_lost(SDL_Window* window);
 
 // How the wayland way keeps its buffers: up to WAYLAND_LIVE_BUFFERS of the picture's size (two
 // would do while the compositor lets go of each in time; a third keeps the present from waiting

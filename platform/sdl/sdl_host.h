@@ -34,3 +34,8 @@ std::string host_settings_dir(const char* app_name);
 // Shows text in the system's own message box, over owner when there is one (an error box or
 // a plain one), and returns once it is closed; false when no box could be shown.
 bool host_message_box(const char* text, const char* caption, bool error, SDL_Window* owner);
+
+// From now on a connection to the display that breaks (the X server gone) calls lost, which
+// does not return; elsewhere (Windows) nothing. Xlib's own answer is a line of its own and the
+// end of the process.
+void host_watch_display(void (*lost)());

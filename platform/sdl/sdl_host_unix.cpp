@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -132,4 +134,36 @@ bool host_message_box(const char* text, const char* caption, bool error, SDL_Win
 {
     Uint32 kind = error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     return SDL_ShowSimpleMessageBox(kind, caption, text, owner) == 0;
+}
+
+namespace {
+
+void (*display_lost)() = nullptr;
+
+int x_connection_broken(void*)
+{
+    display_lost();
+    return 0;                            // not reached: lost ends the process
+}
+
+} // namespace
+
+void host_watch_display(void (*lost)())
+{
+    // SDL loads Xlib itself, at run time, for an X11 window: its handler for a broken
+    // connection is set in that same library, without linking the game to it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (lost == nullptr || driver == nullptr || std::string(driver) != "x11")
+        return;
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (xlib == nullptr)
+        return;
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    auto set_handler = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+    if (set_handler != nullptr) {
+        display_lost = lost;
+        set_handler(x_connection_broken);
+    }
+    dlclose(xlib);
 }

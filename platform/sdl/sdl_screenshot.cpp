@@ -61,14 +61,17 @@ std::string save_new_file(const std::string& dir, const char* suffix,
     host_local_time(now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string first = dir + "/skyrake-" + stamp + suffix + ".png";
+    // The host's own separator, as in the folder the system named: the note shows the path with
+    // one kind of separator, not C:\Users\me\Pictures/skyrake-...
+    const std::string base =
+        dir + static_cast<char>(std::filesystem::path::preferred_separator) + "skyrake-" + stamp;
+    const std::string first = base + suffix + ".png";
     OutputFile out;
     bool named = false;
     std::string path;
     if (output_open(&out, first) && output_write(&out, bytes.data(), bytes.size())) {
         for (int n = 1; n < 1000 && !named; ++n) {
-            path = dir + "/skyrake-" + stamp + (n > 1 ? "-" + std::to_string(n) : "") + suffix +
-                   ".png";
+            path = base + (n > 1 ? "-" + std::to_string(n) : "") + suffix + ".png";
             named = output_close_as_new(&out, path);
             if (!named && out.error_number != EEXIST)
                 break;

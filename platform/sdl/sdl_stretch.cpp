@@ -281,3 +281,18 @@ ScaleMode next_scale_mode(ScaleMode mode)
     }
     return ScaleMode::stretch;
 }
+
+const char* scale_mode_note(ScaleMode mode)
+{
+    switch (mode) {
+    case ScaleMode::aspect:
+        return "Scaling: aspect (4:3, black bars)";
+    case ScaleMode::integer:
+        return "Scaling: integer (whole multiples, black bars)";
+    case ScaleMode::sharp:
+        return "Scaling: sharp (whole multiples, smoothed to 4:3)";
+    case ScaleMode::stretch:
+        break;
+    }
+    return "Scaling: stretch (the whole window)";
+}

@@ -274,7 +274,22 @@ void wayland_close()
     surface = nullptr;
 }
 
+bool wayland_display_lost(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) ||
+        info.subsystem != SDL_SYSWM_WAYLAND || info.info.wl.display == nullptr)
+        return false;
+    return wl_display_get_error(info.info.wl.display) != 0;
+}
+
 #else
+
+bool wayland_display_lost(SDL_Window*)
+{
+    return false;
+}
 
 // No Wayland in this build: the way never opens.
 bool wayland_open(SDL_Window*, std::string* why)

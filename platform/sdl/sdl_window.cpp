@@ -23,6 +23,7 @@
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
 #include <png.h>
@@ -31,6 +32,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -89,14 +91,24 @@ void post_current_size()
     post_size(width, height);
 }
 
+// The display went away under the game (the X server or the Wayland compositor ended): not a
+// close of the player's. The game cannot go on and says so; what it was writing is finished at
+// the exit (the recording ends whole), and the status is that of a fatal error.
+[[noreturn]] void display_went_away()
+{
+    std::fputs("skyrake: the display went away\n", stderr);
+    std::fflush(stderr);
+    std::exit(1);
+}
+
 void post_close()
 {
     // Closing the window comes from SDL as a window event and then as SDL_QUIT; the game's
-    // default procedure destroys the window at the first, so one is all it needs.
+    // default procedure destroys the window at the first, so one is all it needs. Only a close
+    // that is in the queue counts: one that found no room is asked for again by the next.
     if (close_posted)
         return;
-    close_posted = true;
-    core_post(WM_CLOSE, 0, 0);
+    close_posted = core_post(WM_CLOSE, 0, 0);
 }
 
 void on_window_event(const SDL_WindowEvent& e)
@@ -156,12 +168,15 @@ void on_window_key(const SDL_KeyboardEvent& e)
     SDL_Scancode code = e.keysym.scancode;
     bool alt = (e.keysym.mod & KMOD_ALT) != 0;
     if (code == SDL_SCANCODE_F11 ||
-        (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER)))
+        (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER))) {
         sdl_set_fullscreen(!look.fullscreen);
-    else if (code == SDL_SCANCODE_F10)
+    } else if (code == SDL_SCANCODE_F10) {
+        // Some modes look alike in some windows: the note says which one it is now.
         sdl_set_scale_mode(next_scale_mode(look.scale));
-    else if (code == SDL_SCANCODE_F12)
+        sdl_show_note(scale_mode_note(look.scale));
+    } else if (code == SDL_SCANCODE_F12) {
         sdl_want_screenshot((e.keysym.mod & KMOD_SHIFT) != 0);
+    }
 }
 
 void on_key_event(const SDL_KeyboardEvent& e)
@@ -333,6 +348,9 @@ void sdl_collect_events()
     while (SDL_PollEvent(&e) != 0) {
         switch (e.type) {
         case SDL_QUIT:
+            // On Wayland a lost compositor comes as a quit, like a close.
+            if (wayland_display_lost(window))
+                display_went_away();
             if (window != nullptr)
                 post_close();
             break;
@@ -468,6 +486,7 @@ bool backend_create_window(const char* title, int16_t client_width, int16_t clie
     }
     if (icon != nullptr)
         SDL_SetWindowIcon(window, icon);
+    host_watch_display(display_went_away);
     // The game reads keys, not text: no input method is needed for it.
     SDL_StopTextInput();
     told_width = told_height = -1;
@@ -531,6 +550,7 @@ void backend_destroy_window()
     if (window == nullptr)
         return;
     look = sdl_window_look();            // kept for the settings file
+    sdl_show_note("");                   // a note was this window's
     present_close();
     SDL_DestroyWindow(window);
     window = nullptr;

@@ -345,8 +345,11 @@ TEST(GameOptions, HelpNamesTheDefaultKeysTheFirstWindowAndEveryExitStatus)
         EXPECT_NE(help.find(line), std::string::npos) << line;
     }
     for (const char* words : {"Exit status: 0 when the window is closed",
-                              "1 when no display can be opened or\nthe game ends with a fatal error",
-                              "2 for a\nbad command line", "392x223", "two thirds of the desktop",
+                              "1 when no display can be opened, the\ndisplay goes away, or the game "
+                              "ends with a fatal error",
+                              "2 for a bad command line", "3 when the game closed",
+                              "another file took its recording's name", "392x223",
+                              "two thirds of the desktop",
                               "$XDG_DATA_HOME/skyrake/screenshots", "W A S D", "Space"})
         EXPECT_NE(help.find(words), std::string::npos) << words;
     // Every line fits a terminal of 80 columns.

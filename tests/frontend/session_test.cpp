@@ -3,6 +3,7 @@
 // The whole game runs on the headless back end with only the session's player to drive it, as
 // `skyrake --play` runs it in the window: nothing else closes the game, so the recording's end
 // must.
+#include "files/files.h"
 #include "frontend/key_script.h"
 #include "frontend/recording.h"
 #include "frontend/session.h"
@@ -16,8 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #ifndef SKYRAKE_DATA_DIR
@@ -112,6 +117,98 @@ TEST_F(SessionPlay, TheRecordedKeysPlayAndTheGameClosesWhenTheRecordingEnds)
     ASSERT_GE(w.keys.size(), static_cast<size_t>(recording.ticks));
     for (int64_t t = 1; t <= recording.ticks; ++t)
         EXPECT_EQ(w.keys[size_t(t - 1)], keys_at(recording.keys, t)) << "tick " << t;
+}
+
+// What happens to a recording's name while its game plays, ten ticks into the game: whether
+// it happened (Windows keeps a file's name while the file is open, and refuses both).
+struct NameTaken {
+    std::string path;
+    bool (*act)(const std::string& path);
+    TickCounter counter;
+    bool done = false;
+    bool took = false;
+};
+
+void take_the_name(void* context)
+{
+    auto* t = static_cast<NameTaken*>(context);
+    tick_counter_look(t->counter, core_present_count());
+    if (t->done || t->counter.ticks < 10)
+        return;
+    t->done = true;
+    t->took = t->act(t->path);
+    PostMessage(GetActiveWindow(), WM_CLOSE, 0, 0);
+}
+
+std::string file_text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const char* const second_game =
+    "# skyrake recording\n# seed 5 frame_rate 70 pose_divisor 2\n# end 3\n";
+
+TEST_F(SessionPlay, ARecordingWhoseNameWentElsewhereWhileItsGameRanSaysItWasLost)
+{
+    struct Case {
+        const char* name;
+        bool (*act)(const std::string& path);
+        const char* left;           // what the name then holds (null: nothing)
+    } cases[] = {
+        // A second game recording to the same name puts its file in place as its loop starts.
+        {"another game took the name",
+         [](const std::string& path) {
+             int error_number = 0;
+             return output_save(path, second_game, std::strlen(second_game), &error_number);
+         },
+         second_game},
+        {"the name was removed",
+         [](const std::string& path) {
+             std::error_code error;
+             return std::filesystem::remove(path, error);
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        actors_world_end();                   // the last case's game
+        world_reset();
+        const std::string path = dir.file("game.rec");
+        std::filesystem::remove(path);
+        ASSERT_TRUE(session_record(path.c_str())) << c.name;
+        NameTaken taken;
+        taken.path = path;
+        taken.act = c.act;
+        ASSERT_TRUE(core_add_pump_hook(take_the_name, &taken));
+        std::filesystem::current_path(SKYRAKE_DATA_DIR);
+        const int16_t status = WinMain(1, 0, "", SW_SHOWNORMAL);
+        core_remove_pump_hook(take_the_name, &taken);
+        std::filesystem::current_path(old_dir);
+        ASSERT_TRUE(taken.done) << c.name;
+        EXPECT_EQ(status, 0) << c.name;
+
+        const int32_t failed_before = failed_outputs;
+        testing::internal::CaptureStderr();
+        const bool whole = session_finish();
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (!taken.took) {
+            // The system kept the name for the game writing it: its recording stays whole.
+            EXPECT_TRUE(whole) << c.name << ": " << err;
+            EXPECT_EQ(file_text(path).substr(file_text(path).size() - 9), "# end 10\n") << c.name;
+            continue;
+        }
+        EXPECT_FALSE(whole) << c.name;
+        EXPECT_EQ(failed_outputs, failed_before + 1) << c.name << ": the status says nothing";
+        EXPECT_NE(err.find("skyrake: the recording " + path + " was lost: while the game ran, "
+                           "another file took its name"),
+                  std::string::npos)
+            << c.name << ": " << err;
+        if (c.left != nullptr)
+            EXPECT_EQ(file_text(path), c.left) << c.name << ": the other game's file was touched";
+        else
+            EXPECT_FALSE(std::filesystem::exists(path)) << c.name;
+        failed_outputs = failed_before;
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "frontend/runner.h"
 #include "frontend/session.h"
 #include "frontend/trace_writer.h"
+#include "frontend/words.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
     // not the end of the program.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    program_name = "skyrake-run";
     // The words as they were typed, in UTF-8 on every system.
     std::vector<std::string> args = host_arguments(argc, argv);
     if (!args.empty())

@@ -146,3 +146,8 @@ bool host_message_box(const char* text, const char* caption, bool error, SDL_Win
     UINT type = MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION) | MB_SETFOREGROUND;
     return MessageBoxW(window, widen(text).c_str(), widen(caption).c_str(), type) != 0;
 }
+
+void host_watch_display(void (*)())
+{
+    // The desktop does not go away under a Windows program.
+}

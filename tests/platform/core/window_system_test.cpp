@@ -289,6 +289,44 @@ TEST_F(Windows, AFloodedQueueCountsWhatItDrops)
     }
 }
 
+TEST_F(Windows, AFloodLeavesRoomForTheWindowsOwnMessagesAndAlwaysForItsClose)
+{
+    // Set-up and the intro take nothing from the queue: whatever floods it then, the size
+    // the window was given and a close still get in, and the loop's first reading ends the game.
+    struct Case {
+        const char* name;
+        UINT flood;
+        bool size_gets_in;
+    } cases[] = {
+        {"key downs", WM_KEYDOWN, true},
+        {"key ups", WM_KEYUP, true},
+        {"characters", WM_CHAR, true},
+        {"mouse buttons", WM_RBUTTONDOWN, true},
+        {"sizes", WM_SIZE, false},
+        {"messages of the program's own", 0x0400, false},
+    };
+    for (const Case& c : cases) {
+        core_reset();
+        seen.clear();
+        open();
+        seen.clear();
+        int accepted = 0;
+        for (int i = 0; i < 10000; ++i)
+            accepted += core_post(c.flood, 0, 0) ? 1 : 0;
+        EXPECT_GT(accepted, 1000) << c.name;
+        EXPECT_EQ(core_post(WM_SIZE, SIZE_RESTORED, MAKELPARAM(500, 300)), c.size_gets_in)
+            << c.name;
+        EXPECT_TRUE(core_post(WM_CLOSE, 0, 0)) << c.name;
+        EXPECT_TRUE(core_post(WM_CLOSE, 0, 0)) << c.name << ": a second close";
+        std::string taken = run_loop(20000);
+        EXPECT_EQ(taken, "QUIT0 ") << c.name;
+        EXPECT_EQ(GetActiveWindow(), 0) << c.name << ": the window was not closed";
+        const std::string end = c.size_gets_in ? "size0:500x300 close destroy " : "close destroy ";
+        ASSERT_GE(seen.size(), end.size()) << c.name;
+        EXPECT_EQ(seen.substr(seen.size() - end.size()), end) << c.name;
+    }
+}
+
 TEST_F(Windows, HandlesAreNonzeroAndTheDeviceContextIsGivenBack)
 {
     open();

@@ -41,7 +41,11 @@ TEST_F(SdlWindow, F12SavesTheViewInItsPaletteAndShiftF12TheWindow)
     };
 
     std::string said = shoot(KMOD_NONE);
-    ASSERT_EQ(said.compare(0, pictures.path().size() + 9, pictures.path() + "/skyrake-"), 0) << said;
+    // In the system's own separators throughout, as the player reads them in the note.
+    const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+    const std::string prefix = pictures.path() + separator + "skyrake-";
+    ASSERT_EQ(said.compare(0, prefix.size(), prefix), 0) << said;
+    EXPECT_EQ(said.find(separator == '/' ? '\\' : '/'), std::string::npos) << said;
     ASSERT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "one picture, one line: " << said;
     std::string path = said.substr(0, said.size() - 1);
     EXPECT_EQ(path.substr(path.size() - 4), ".png");

@@ -177,6 +177,38 @@ TEST_F(SdlWindow, ClosingTheWindowEndsWithQuit)
     EXPECT_EQ(got[0].wParam, 0);
 }
 
+TEST_F(SdlWindow, AKeyFloodDuringTheIntroNeverSwallowsTheClose)
+{
+    // 5,000 presses while the intro draws without reading the queue, then the close button
+    // (or a signal: SDL makes both a quit): the game's loop, once it reads its queue, closes.
+    TinyView view;
+    ASSERT_NO_FATAL_FAILURE(view.make());
+    for (int i = 0; i < 5000; ++i) {
+        push_key(SDL_SCANCODE_A, true);
+        push_key(SDL_SCANCODE_A, false);
+        if (i % 500 == 499)
+            kit_present(0, 3, 0, 1, 0, 391, 0, 222);
+    }
+    push_window_event(SDL_WINDOWEVENT_CLOSE);
+    kit_present(0, 3, 0, 1, 0, 391, 0, 222);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    kit_present(0, 3, 0, 1, 0, 391, 0, 222);
+    EXPECT_GT(core_dropped_messages(), 0u) << "the flood was to overflow the queue";
+
+    bool quit_seen = false;
+    MSG m{};
+    for (int taken = 0; taken < 20000 && !quit_seen && PeekMessage(&m, 0, 0, 0, PM_REMOVE);
+         ++taken) {
+        quit_seen = m.message == WM_QUIT;
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    EXPECT_TRUE(quit_seen) << "the close was lost in the flood";
+    EXPECT_EQ(sdl_window(), nullptr);
+}
+
 TEST_F(SdlWindow, PresentStretchesTheViewOverTheClientRectangle)
 {
     HPALETTE palette = kit_default_palette();
@@ -269,16 +301,23 @@ TEST_F(SdlWindow, WindowKeysSwitchFullscreenAndScalingAndStillCountAsKeys)
     push_key(SDL_SCANCODE_RETURN, false);
 
     std::vector<ScaleMode> modes;
+    std::vector<std::string> notes;
     for (int i = 0; i < 4; ++i) {
         push_key(SDL_SCANCODE_F10, true);
         drain();
         modes.push_back(sdl_window_look().scale);
+        notes.push_back(sdl_note());
         EXPECT_EQ(kit_key_test(68), 1) << "F10 is a key to the game";
         push_key(SDL_SCANCODE_F10, false);
         drain();
     }
     EXPECT_EQ(modes, (std::vector<ScaleMode>{ScaleMode::aspect, ScaleMode::integer,
                                              ScaleMode::sharp, ScaleMode::stretch}));
+    // Each switch names the mode it went to, as the settings file names it.
+    EXPECT_EQ(notes, (std::vector<std::string>{"Scaling: aspect (4:3, black bars)",
+                                               "Scaling: integer (whole multiples, black bars)",
+                                               "Scaling: sharp (whole multiples, smoothed to 4:3)",
+                                               "Scaling: stretch (the whole window)"}));
 }
 
 TEST_F(SdlWindow, TheScalingsLeaveBlackBarsAroundTheView)

@@ -16,7 +16,9 @@
 #   - the close button of the window's title bar ends the game with status 0;
 #   - SKYRAKE_PRESENT=renderer (SDL's OpenGL renderer, the fallback) shows the picture too;
 #   - SKYRAKE_PRESENT=surface (no window surface on Wayland): the game ends with status 1 and
-#     says why, instead of running unseen.
+#     says why, instead of running unseen;
+#   - weston killed while the game plays: the game ends with status 1 and says the display went
+#     away, its recording finished whole.
 # Screenshots and logs are kept in SHOTS. Every step has a deadline; the first failing one ends
 # the test with its name and its reason.
 set -uo pipefail
@@ -304,6 +306,26 @@ grep -q "skyrake: no way to show a picture in the window on SDL's wayland driver
 grep -q "The game's window cannot be opened." "$shot_dir/surface.log" ||
     fail "the game did not end through its fatal error: $(cat "$shot_dir/surface.log")"
 unset SKYRAKE_PRESENT
+
+# --- the compositor killed under the game (last: weston is gone after it) --------------------------
+step="the compositor killed"
+start_game lost --record "$work/lost.rec"
+find_window lost
+for _ in $(seq 600); do [ -s "$work/lost.rec" ] && break; alive; sleep 0.1; done
+[ -s "$work/lost.rec" ] || fail "the game's loop did not start within 60 s"
+kill -KILL "$weston_pid" && wait "$weston_pid" 2>/dev/null
+weston_pid=""
+for _ in $(seq 1200); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game_pid" 2>/dev/null && fail "the game still runs 120 s after its compositor went"
+wait "$game_pid"
+status=$?
+game_pid=""
+cp "$work/lost.rec" "$shot_dir/lost.rec"
+[ "$status" = 1 ] || fail "status $status when the compositor went, not 1"
+grep -qx "skyrake: the display went away" "$shot_dir/lost.log" ||
+    fail "the game did not say the display went away: $(cat "$shot_dir/lost.log")"
+tail -n1 "$work/lost.rec" | grep -Eq '^# end [0-9]+$' ||
+    fail "the recording was not finished whole: $(tail -n2 "$work/lost.rec")"
 
 echo "wayland test passed; screenshots in $shot_dir"
 exit 0

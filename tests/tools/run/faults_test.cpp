@@ -425,6 +425,8 @@ TEST_P(OutputFailure, GivesAStatusThatSaysSoAndLeavesNoPartOfIt)
     const ProgramResult r = run_program_under(wrapper, args, "", TIMEOUT_SECONDS);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    for (const std::string& line : lines_of(r.err))
+        EXPECT_EQ(line.rfind("skyrake-run: ", 0), 0u) << "the program names itself: " << line;
     const std::set<std::string> left =
         *c.kept != 0 ? std::set<std::string>{c.kept} : std::set<std::string>{};
     EXPECT_EQ(names_in(disk.dir()), left) << "no part of a file that was not written whole";
