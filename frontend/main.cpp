@@ -110,10 +110,11 @@ int main(int argc, char** argv)
             std::filesystem::current_path(beside, unseen);
     }
 
-    // The window as it was last time, then as the options say.
+    // The window as it was last time, then as the options say. A settings file that does not
+    // read as settings is said once, here and in the window, and never written over.
     WindowLook look;
     KeyBindings keys;
-    load_window_conf(conf, &look, &keys);
+    const ConfLoad settings = load_window_conf(conf, &look, &keys);
 
     // The recording's file is made only once the game's loop has started: a start that fails
     // leaves an earlier file of that name as it was.
@@ -127,6 +128,7 @@ int main(int argc, char** argv)
     backend.app_name = "SkyRake";
     backend.look = apply_options(look, options);
     backend.keys = keys;
+    backend.note = settings.note;
     backend.icon_png = WINDOW_ICON_PNG;
     backend.icon_png_size = sizeof WINDOW_ICON_PNG;
     if (!backend_start(backend))
@@ -143,9 +145,10 @@ int main(int argc, char** argv)
     session_finish();
     if (status == 0 && failed_outputs > 0)
         status = EXIT_OUTPUT_FAILED;
-    // Remembered for the next run: the window's look only, never anything of the game. A
-    // failure here is a warning: nothing of the player's is lost with it.
-    save_window_conf(conf, backend_window_look(), keys);
+    // Remembered for the next run: the window's look only, never anything of the game, and
+    // only its lines of the file as it is now. A failure here is a warning: nothing of the
+    // player's is lost with it.
+    save_window_conf(conf, backend_window_look(), settings.passed_over);
     backend_shutdown();
     return status;
 }
