@@ -4,12 +4,12 @@
 #include "files/files.h"
 #include "files/shown.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>

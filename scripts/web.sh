@@ -236,6 +236,7 @@ node_cannot=(
     '^Windows\.MessageBoxWritesTheTextToStandardError$'
     '^Headless\.FramesWriteAsIndexedPngsWithAll256Colours$'
     '^WindowConf\.SavedIntoNewDirectoriesLoadedBackAndDamageOnlyWarns$'
+    '^WindowConfFile\.ALinkToNoFileIsSaidOnStandardError$'
     # FIFOs and pipes: Emscripten's host-file layer opens every file through node's own, which
     # shows a FIFO as an empty file and never opens one without waiting.
     '^Output\.APipeWithNoReaderFailsAtOnceAndOneWithAReaderGetsTheBytes$'

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -300,7 +302,7 @@ TEST(WindowConf, TheFileLivesInTheXdgConfigDirectory)
     }
 }
 
-TEST(WindowConf, SavedIntoNewDirectoriesLoadedBackAndWhatDoesNotReadOnlyWarns)
+TEST(WindowConf, SavedIntoNewDirectoriesLoadedBackAndDamageOnlyWarns)
 {
     TempDir dir;
     std::string path = dir.path() + "/config/skyrake/window.conf";
@@ -340,7 +342,28 @@ TEST(WindowConf, SavedIntoNewDirectoriesLoadedBackAndWhatDoesNotReadOnlyWarns)
         EXPECT_NE(load.note.find(c.says), std::string::npos) << c.name << ": " << load.note;
         EXPECT_EQ(untouched.width, 1) << c.name;
         EXPECT_EQ(untouched.scale, ScaleMode::aspect) << c.name;
+
+        // Said once: the save at the end says it no more, and leaves the file.
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(save_window_conf(path, WindowLook{640, 400, false, ScaleMode::stretch},
+                                      load.passed_over));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
+        // Unless it was not said yet (it read at the start, and was changed meanwhile).
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(save_window_conf(path, WindowLook{640, 400, false, ScaleMode::stretch}));
+        said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.name << ": " << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << c.name << ": one line";
     }
+
+    // A read-only file is left alone, and the save says why.
+    write_text(path, "width=320\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(save_window_conf(path, WindowLook{640, 400, false, ScaleMode::stretch}));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "skyrake: warning: " + path + " is read-only; the settings are not saved\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 
     std::filesystem::remove(path);
     WindowLook missing{1, 2, false, ScaleMode::aspect};
@@ -420,6 +443,12 @@ std::string file_text(const std::string& path)
     return all.str();
 }
 
+ino_t inode_of(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
 std::filesystem::perms mode_of(const std::string& path)
 {
     return std::filesystem::status(path).permissions() & std::filesystem::perms::mask;
@@ -445,9 +474,7 @@ TEST(WindowConfFile, SavingChangesOnlyTheWindowsLinesInPlace)
     write_text(path, PLAYERS_FILE);
     WindowLook look;
     KeyBindings keys;
-    testing::internal::CaptureStderr();
     load_window_conf(path, &look, &keys);
-    testing::internal::GetCapturedStderr();
     ASSERT_EQ(look.width, 800);
     ASSERT_EQ(keys.names[static_cast<int>(GameKey::up)], "W");
 
@@ -464,12 +491,21 @@ TEST(WindowConfFile, SavingChangesOnlyTheWindowsLinesInPlace)
                                "up=W\n"
                                "[other]\n"
                                "width=1\n");
+}
 
-    // Saved again as it is: not written at all.
-    const auto before = std::filesystem::last_write_time(path);
-    std::filesystem::last_write_time(path, before - std::chrono::hours(1));
-    ASSERT_TRUE(save_window_conf(path, WindowLook{1024, 500, true, ScaleMode::integer}));
-    EXPECT_EQ(std::filesystem::last_write_time(path), before - std::chrono::hours(1));
+TEST(WindowConfFile, ASaveThatChangesNothingWritesNothing)
+{
+    TempDir dir;
+    const std::string path = dir.file("window.conf");
+    write_text(path, "width = 0800\nheight=500\nfullscreen=yes\nscale=Integer\n");
+    // A file written whole is a new file; one left alone keeps its inode.
+    const ino_t before = inode_of(path);
+    ASSERT_NE(before, 0u);
+    ASSERT_TRUE(save_window_conf(path, WindowLook{800, 500, true, ScaleMode::integer}));
+    EXPECT_EQ(inode_of(path), before) << "the same settings in the player's own words";
+    ASSERT_TRUE(save_window_conf(path, WindowLook{800, 600, true, ScaleMode::integer}));
+    EXPECT_NE(inode_of(path), before) << "the test tells a file written from one left alone";
+    EXPECT_EQ(file_text(path), "width = 0800\nheight=600\nfullscreen=yes\nscale=Integer\n");
 }
 
 TEST(WindowConfFile, AFileThatDoesNotReadAsSettingsIsNeverWrittenOver)
@@ -489,15 +525,11 @@ TEST(WindowConfFile, AFileThatDoesNotReadAsSettingsIsNeverWrittenOver)
         write_text(path, c.text);
         WindowLook look;
         KeyBindings keys;
-        testing::internal::CaptureStderr();
         const ConfLoad load = load_window_conf(path, &look, &keys);
-        const std::string at_load = testing::internal::GetCapturedStderr();
-        EXPECT_NE(at_load.find("left as it is"), std::string::npos) << c.name << ": " << at_load;
-        testing::internal::CaptureStderr();
+        EXPECT_TRUE(load.passed_over) << c.name;
         EXPECT_FALSE(save_window_conf(path, WindowLook{640, 400, false, ScaleMode::stretch},
                                       load.passed_over))
             << c.name;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name << ": said once only";
         EXPECT_EQ(file_text(path), c.text) << c.name;
         EXPECT_FALSE(save_window_conf_lines(path, "keys", key_settings(keys))) << c.name;
         EXPECT_EQ(file_text(path), c.text) << c.name << ": not through the keys' writer either";
@@ -516,9 +548,7 @@ TEST(WindowConfFile, ALargeFileOfCommentsIsSettingsAllTheSame)
     write_text(path, text);
     WindowLook look;
     KeyBindings keys;
-    testing::internal::CaptureStderr();
     EXPECT_FALSE(load_window_conf(path, &look, &keys).passed_over);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(look.width, 900);
     EXPECT_EQ(keys.names[static_cast<int>(GameKey::fire)], "Return");
 }
@@ -558,10 +588,7 @@ TEST(WindowConfFile, ALinkIsWrittenThroughOnlyWhenItsTargetReadsAsSettings)
     std::filesystem::create_symlink(target, link);
 
     // A link to no file: no file is made in the link's place.
-    testing::internal::CaptureStderr();
     EXPECT_FALSE(save_window_conf(link, WindowLook{640, 400, false, ScaleMode::stretch}));
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("is a link to a file that is not there"), std::string::npos) << said;
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_FALSE(std::filesystem::exists(target));
 
@@ -569,9 +596,7 @@ TEST(WindowConfFile, ALinkIsWrittenThroughOnlyWhenItsTargetReadsAsSettings)
     write_text(target, "width=wide\n");
     std::filesystem::permissions(target, std::filesystem::perms::owner_read |
                                              std::filesystem::perms::owner_write);
-    testing::internal::CaptureStderr();
     EXPECT_FALSE(save_window_conf(link, WindowLook{640, 400, false, ScaleMode::stretch}));
-    testing::internal::GetCapturedStderr();
     EXPECT_EQ(file_text(target), "width=wide\n");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
 
@@ -589,16 +614,27 @@ TEST(WindowConfFile, ALinkIsWrittenThroughOnlyWhenItsTargetReadsAsSettings)
         << "nothing left beside the link";
 }
 
+TEST(WindowConfFile, ALinkToNoFileIsSaidOnStandardError)
+{
+    TempDir dir;
+    const std::string link = dir.file("window.conf");
+    std::filesystem::create_symlink(dir.file("elsewhere.conf"), link);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(save_window_conf(link, WindowLook{640, 400, false, ScaleMode::stretch}));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "skyrake: warning: " + link +
+                  " is a link to a file that is not there; it is passed over and left as it is\n");
+}
+
 TEST(WindowConfFile, AReadOnlyFileIsLeftAsItIs)
 {
     TempDir dir;
     const std::string path = dir.file("window.conf");
     write_text(path, "width=320\n");
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
-    testing::internal::CaptureStderr();
     EXPECT_FALSE(save_window_conf(path, WindowLook{640, 400, false, ScaleMode::stretch}));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("is read-only"), std::string::npos);
     EXPECT_EQ(file_text(path), "width=320\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
 TEST(WindowConfLines, EachSectionsLinesAreSetInPlaceOrAddedAtItsEnd)
@@ -689,9 +725,7 @@ TEST(WindowConfLines, TheKeysWriterSetsTheGivenAndLetsTheOthersDefault)
                                "width=1\n");
     WindowLook look;
     KeyBindings back;
-    testing::internal::CaptureStderr();
     load_window_conf(path, &look, &back);
-    testing::internal::GetCapturedStderr();
     for (int k = 0; k < GAME_KEY_COUNT; ++k) {
         EXPECT_EQ(back.given[k], keys.given[k]) << GAME_KEY_WORDS[k];
         EXPECT_EQ(back.names[k], keys.names[k]) << GAME_KEY_WORDS[k];
