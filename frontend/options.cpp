@@ -694,7 +694,7 @@ std::vector<ConfSetting> key_settings(const KeyBindings& keys)
 namespace {
 
 // The file's name as the window's note shows it: its last part.
-std::string file_name(const std::string& path)
+std::string last_part(const std::string& path)
 {
     return printable(std::filesystem::path(path).filename().string());
 }
@@ -757,7 +757,7 @@ ConfLoad load_window_conf(const std::string& path, WindowLook* look, KeyBindings
     }
     warn_left_alone(path, why);
     load.passed_over = true;
-    load.note = "Settings not read, file left as it is: " + file_name(path) + " " +
+    load.note = "Settings not read, file left as it is: " + last_part(path) + " " +
                 (detail.empty() ? why : detail);
     return load;
 }
