@@ -166,6 +166,8 @@ bool handle_identity(int fd, uint64_t* device, uint64_t* inode)
     return true;
 }
 std::string link_target(const std::string& path) { return path; }
+// Windows keeps no mode bits worth carrying over: the new file has the usual rights.
+void keep_mode(int, const FileStat&) {}
 #else
 using FileStat = struct stat;
 int stat_path(const char* path, FileStat* info) { return stat(path, info); }
@@ -267,6 +269,11 @@ std::string link_target(const std::string& path)
     std::string target = real;
     std::free(real);
     return target;
+}
+// The file that replaces another keeps its permissions (a settings file of mode 600 stays 600).
+void keep_mode(int fd, const FileStat& info)
+{
+    fchmod(fd, info.st_mode & 0777);
 }
 #endif
 
@@ -471,7 +478,8 @@ bool output_open(OutputFile* out, const std::string& path)
     *out = OutputFile{};
     out->path = link_target(path);
     FileStat info{};
-    if (stat_path(out->path.c_str(), &info) == 0) {
+    const bool there = stat_path(out->path.c_str(), &info) == 0;
+    if (there) {
         if (directory(info)) {
             errno = EISDIR;
             return fail(out);
@@ -487,6 +495,8 @@ bool output_open(OutputFile* out, const std::string& path)
         out->temporary.clear();
         return fail(out);
     }
+    if (there && regular(info))
+        keep_mode(out->handle, info);
     return true;
 }
 

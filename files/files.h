@@ -68,7 +68,8 @@ std::string read_fault_text(const InputRead& read, size_t limit);
 
 // --- public routines: writing -----------------------------------------------------------------
 // Starts writing the file at path: a new temporary file beside it (the target is not touched
-// yet). False, error_number set, when none can be made or path is a directory.
+// yet), with the permissions of the file it is to replace, if any. False, error_number set,
+// when none can be made or path is a directory.
 bool output_open(OutputFile* out, const std::string& path);
 // Adds bytes at the end; at writes them at an offset (lengthening the file as needed). False
 // when not all were written; what was written stays.

@@ -33,12 +33,14 @@ constexpr int EXIT_OUTPUT_FAILED = 3;
 
 // The settings file, for the menu's saves.
 std::string settings_path;
+bool settings_passed_over = false;     // said once at the start, never written over
 
 // The menu's Controls page changed the keys: they are saved at once, the file's other lines
 // kept. The one place the menu's keys reach the settings file.
 void save_menu_keys(const KeyBindings& keys)
 {
-    save_window_conf_keys(settings_path, backend_window_look(), keys);
+    // Only the game keys' lines, in the file as it is now; the player's other lines stand.
+    save_window_conf_lines(settings_path, KEYS_SECTION, key_settings(keys), settings_passed_over);
 }
 
 // The directory the game was started in ("." when it cannot be named).
@@ -131,15 +133,17 @@ int main(int argc, char** argv_given)
         return 2;
     }
 
-    // The window as it was last time, then as the options say.
+    // The window as it was last time, then as the options say. A settings file that does not
+    // read as settings is said once, here and in the window, and never written over.
     WindowLook look;
     KeyBindings keys;
-    load_window_conf(conf, &look, &keys);
+    const ConfLoad settings = load_window_conf(conf, &look, &keys);
     // A first start (no settings yet): the controls on a card over the opening picture.
     std::error_code unknown;
     if (!conf.empty() && !std::filesystem::exists(conf, unknown) && !unknown)
         menu_show_first_card();
     settings_path = conf;
+    settings_passed_over = settings.passed_over;
     menu_set_keys(keys, save_menu_keys);
 
     // The recording's file is made only once the game's loop has started: a start that fails
@@ -154,6 +158,7 @@ int main(int argc, char** argv_given)
     backend.app_name = "SkyRake";
     backend.look = apply_options(look, options);
     backend.keys = keys;
+    backend.note = settings.note;
     backend.icon_png = WINDOW_ICON_PNG;
     backend.icon_png_size = sizeof WINDOW_ICON_PNG;
     if (!backend_start(backend))
@@ -170,9 +175,10 @@ int main(int argc, char** argv_given)
     session_finish();
     if (status == 0 && failed_outputs > 0)
         status = EXIT_OUTPUT_FAILED;
-    // Remembered for the next run: the window's look only, never anything of the game. A
+    // Remembered for the next run: the window's look only, never anything of the game, and
+    // only its lines of the file as it is now (the menu saved the keys as they changed). A
     // failure here is a warning: nothing of the player's is lost with it.
-    save_window_conf(conf, backend_window_look(), menu_keys());
+    save_window_conf(conf, backend_window_look(), settings.passed_over);
     backend_shutdown();
     return status;
 }

@@ -4,6 +4,7 @@
 #include "files/files.h"
 #include "files/shown.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -49,9 +51,6 @@ bool make_directories(const std::string& dir, int* error_number)
         *error_number = error.value();
     return !error;
 }
-
-// Files larger than this are no settings file of ours.
-constexpr size_t MAX_CONF_BYTES = 4096;
 
 // A word of the command line or the settings file as a message shows it.
 std::string shown(const std::string& word)
@@ -232,8 +231,9 @@ const char* usage_text()
             "\n"
             "The window's size, fullscreen and scaling are kept in\n"
             "$XDG_CONFIG_HOME/skyrake/window.conf (~/.config/skyrake/window.conf); options\n"
-            "win over it. Its [keys] section names the keys of the game's five, as lists of\n"
-            "SDL's key names separated by commas; the defaults are\n";
+            "win over it. The game changes only those lines of it, and never a file it\n"
+            "cannot read as settings. Its [keys] section names the keys of the game's five,\n"
+            "as lists of SDL's key names separated by commas; the defaults are\n";
         for (int k = 0; k < GAME_KEY_COUNT; ++k)
             t += "  " + std::string(GAME_KEY_WORDS[k]) + "=" + DEFAULT_KEY_NAMES[k] + "\n";
         t += "\n"
@@ -280,88 +280,213 @@ std::string window_conf_path()
     return config + "/skyrake/window.conf";
 }
 
-bool parse_window_conf(const std::string& text, WindowLook* look, std::string* error,
-                       KeyBindings* keys)
+// ---------------------------------------------------------------------------------------------
+// window.conf's lines
+
+namespace {
+
+enum class LineKind : uint8_t { blank, comment, section, entry, bad };
+
+// One line of a settings text, as the reader sees it. Offsets are into the whole text.
+struct ConfLine {
+    LineKind kind = LineKind::blank;
+    int number = 0;              // from 1
+    size_t begin = 0, end = 0;   // the line without its line end
+    size_t next = 0;             // where the next line begins
+    bool crlf = false;           // it ends in "\r\n"
+    size_t value_begin = 0, value_end = 0;   // an entry's value, without blanks around it
+    std::string section;         // the section it lies in, lower case ("" above any)
+    std::string key;             // an entry's key, lower case (key.NAME above any section:
+                                 // section "keys", key NAME)
+    std::string written_key;     // an entry's key as written
+    std::string fault;           // a bad line: why
+};
+
+constexpr const char* UTF8_BOM = "\xEF\xBB\xBF";
+// The sections the game reads; the lines of any other are kept and mean nothing to it.
+constexpr const char* KNOWN_SECTIONS[] = {"", KEYS_SECTION};
+// The window's keys, above any section.
+constexpr const char* LOOK_KEYS[] = {"width", "height", "fullscreen", "scale", "pause_unfocused"};
+
+bool blank(char c)
 {
-    WindowLook read = *look;
-    KeyBindings read_keys = keys != nullptr ? *keys : KeyBindings{};
-    int number = 0;
-    bool in_keys = false;                // after a [keys] line
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::string where = "line " + std::to_string(number) + ": ";
-        if (line[0] == '[') {
-            if (line != "[keys]") {
-                *error = where + "unknown section " + shown(line);
-                return false;
-            }
-            in_keys = true;
-            continue;
-        }
-        size_t equals = line.find('=');
-        if (equals == std::string::npos) {
-            *error = where + "not key=value";
-            return false;
-        }
-        std::string key = line.substr(0, equals), value = line.substr(equals + 1);
-        std::string game_key = key.compare(0, 4, "key.") == 0 ? key.substr(4)
-                               : in_keys                      ? key
-                                                              : std::string();
-        int which = -1;
-        for (int k = 0; k < GAME_KEY_COUNT; ++k)
-            if (!game_key.empty() && game_key == GAME_KEY_WORDS[k])
-                which = k;
-        bool good = true;
-        if (which >= 0) {
-            read_keys.given[which] = true;
-            read_keys.names[which] = value;
-        } else if (in_keys || !game_key.empty()) {
-            *error = where + "unknown game key " + shown(key);
-            return false;
-        } else if (key == "width")
-            good = parse_side(value, &read.width);
-        else if (key == "height")
-            good = parse_side(value, &read.height);
-        else if (key == "fullscreen") {
-            good = value == "0" || value == "1";
-            read.fullscreen = value == "1";
-        } else if (key == "scale")
-            good = scale_mode_from_name(value, &read.scale);
-        else if (key == "pause_unfocused") {
-            good = value == "0" || value == "1";
-            read.pause_unfocused = value == "1";
-        } else {
-            *error = where + "unknown key " + shown(key);
-            return false;
-        }
-        if (!good) {
-            *error = where + "bad value for " + key;
-            return false;
-        }
-    }
-    *look = read;
-    if (keys != nullptr)
-        *keys = read_keys;
-    return true;
+    return c == ' ' || c == '\t';
 }
 
-std::string format_window_conf(const WindowLook& look, const KeyBindings& keys)
+std::string lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// [from, to) without the blanks at either end.
+void trim(const std::string& text, size_t* from, size_t* to)
+{
+    while (*from < *to && blank(text[*from]))
+        ++*from;
+    while (*to > *from && blank(text[*to - 1]))
+        --*to;
+}
+
+bool known_section(const std::string& name)
+{
+    for (const char* known : KNOWN_SECTIONS)
+        if (name == known)
+            return true;
+    return false;
+}
+
+// The text's lines. A byte-order mark before the first is no part of it.
+std::vector<ConfLine> split_lines(const std::string& text)
+{
+    std::vector<ConfLine> lines;
+    std::string section;
+    size_t at = text.compare(0, 3, UTF8_BOM) == 0 ? 3 : 0;
+    for (int number = 1; at < text.size(); ++number) {
+        ConfLine line;
+        line.number = number;
+        line.begin = at;
+        size_t end = text.find('\n', at);
+        line.next = end == std::string::npos ? text.size() : end + 1;
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > at && text[end - 1] == '\r') {
+            --end;
+            line.crlf = line.next > end + 1;
+        }
+        line.end = end;
+        at = line.next;
+
+        size_t from = line.begin, to = line.end;
+        trim(text, &from, &to);
+        const std::string_view bytes(text.data() + from, to - from);
+        line.section = section;
+        if (bytes.find('\0') != std::string_view::npos) {
+            line.kind = LineKind::bad;
+            line.fault = "not text (a zero byte)";
+        } else if (from == to) {
+            line.kind = LineKind::blank;
+        } else if (text[from] == '#' || text[from] == ';') {
+            line.kind = LineKind::comment;
+        } else if (text[from] == '[') {
+            if (text[to - 1] != ']' || bytes.find_first_not_of(" \t", 1) == to - from - 1) {
+                line.kind = LineKind::bad;
+                line.fault = "not a [section]";
+            } else {
+                size_t name_from = from + 1, name_to = to - 1;
+                trim(text, &name_from, &name_to);
+                line.kind = LineKind::section;
+                section = lower(text.substr(name_from, name_to - name_from));
+                line.section = section;
+            }
+        } else {
+            const size_t found = bytes.find('=');
+            const size_t equals = found == std::string_view::npos ? to : from + found;
+            size_t key_to = equals == to ? from : equals;
+            size_t key_from = from;
+            trim(text, &key_from, &key_to);
+            if (key_from == key_to) {
+                line.kind = LineKind::bad;
+                line.fault = "not key=value";
+            } else {
+                line.kind = LineKind::entry;
+                line.written_key = text.substr(key_from, key_to - key_from);
+                line.key = lower(line.written_key);
+                line.value_begin = equals + 1;
+                line.value_end = to;
+                trim(text, &line.value_begin, &line.value_end);
+                if (line.key.compare(0, 4, "key.") == 0 &&
+                    (section.empty() || section == KEYS_SECTION)) {
+                    line.section = KEYS_SECTION;
+                    line.key = line.key.substr(4);
+                }
+            }
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string value_of(const std::string& text, const ConfLine& line)
+{
+    return text.substr(line.value_begin, line.value_end - line.value_begin);
+}
+
+std::string where(const ConfLine& line)
+{
+    return "line " + std::to_string(line.number) + ": ";
+}
+
+bool fullscreen_from_word(const std::string& word, bool* on)
+{
+    const std::string w = lower(word);
+    for (const char* yes : {"1", "true", "yes", "on"})
+        if (w == yes) {
+            *on = true;
+            return true;
+        }
+    for (const char* no : {"0", "false", "no", "off"})
+        if (w == no) {
+            *on = false;
+            return true;
+        }
+    return false;
+}
+
+// One of the window's lines over *look; false for a bad value.
+bool read_look_line(const std::string& key, const std::string& value, WindowLook* look)
+{
+    if (key == "width")
+        return parse_side(value, &look->width);
+    if (key == "height")
+        return parse_side(value, &look->height);
+    if (key == "fullscreen")
+        return fullscreen_from_word(value, &look->fullscreen);
+    if (key == "pause_unfocused")
+        return fullscreen_from_word(value, &look->pause_unfocused);
+    return scale_mode_from_name(lower(value), &look->scale);
+}
+
+bool is_look_key(const std::string& key)
+{
+    for (const char* k : LOOK_KEYS)
+        if (key == k)
+            return true;
+    return false;
+}
+
+int game_key_of(const std::string& key)
+{
+    for (int k = 0; k < GAME_KEY_COUNT; ++k)
+        if (key == GAME_KEY_WORDS[k])
+            return k;
+    return -1;
+}
+
+// Whether a key or a value can stand in a line as it is: no line break, zero byte or blank
+// at either end, and for a key nothing that makes the line something else.
+bool one_line(const std::string& word, bool is_key)
+{
+    for (char c : word)
+        if (c == '\n' || c == '\r' || c == '\0' || (is_key && c == '='))
+            return false;
+    if (is_key && (word.empty() || word[0] == '[' || word[0] == '#' || word[0] == ';'))
+        return false;
+    return word.empty() || (!blank(word.front()) && !blank(word.back()));
+}
+
+// Whether the line is the one that counts for (section, key): the last of it.
+bool counts_for(const ConfLine& line, const std::string& section, const std::string& key)
+{
+    return line.kind == LineKind::entry && line.section == section && line.key == key;
+}
+
+// The text of a new file: its heading, and the [keys] section with the defaults as comments.
+std::string new_file_text()
 {
     std::string text = "# SkyRake's window as it was when the game last ended\n"
-                       "width=" + std::to_string(look.width) + "\n" +
-                       "height=" + std::to_string(look.height) + "\n" +
-                       "fullscreen=" + (look.fullscreen ? "1" : "0") + "\n" +
-                       "scale=" + scale_mode_name(look.scale) + "\n" +
-                       "pause_unfocused=" + (look.pause_unfocused ? "1" : "0") + "\n" +
                        "\n"
                        "[keys]\n"
                        "# The keys that do what the arrows and Ctrl do: key names separated by\n"
@@ -369,180 +494,365 @@ std::string format_window_conf(const WindowLook& look, const KeyBindings& keys)
                        "# of the keys, where they are on a US keyboard). Every other key is any\n"
                        "# key. A line left out, or as a comment, keeps its default, shown here.\n";
     for (int k = 0; k < GAME_KEY_COUNT; ++k)
-        text += std::string(keys.given[k] ? "" : "# ") + GAME_KEY_WORDS[k] + "=" +
-                (keys.given[k] ? keys.names[k] : std::string(DEFAULT_KEY_NAMES[k])) + "\n";
+        text += std::string("# ") + GAME_KEY_WORDS[k] + "=" + DEFAULT_KEY_NAMES[k] + "\n";
     return text;
 }
 
-void load_window_conf(const std::string& path, WindowLook* look, KeyBindings* keys)
+// Where a new line of the section goes: after the last line of its last stretch that is not
+// blank (after its heading at least); npos when the file has no such section.
+size_t insertion_point(const std::string& text, const std::vector<ConfLine>& lines,
+                       const std::string& section)
 {
-    if (path.empty())
-        return;
-    // Without waiting, a regular file only, and no more than a settings file holds.
-    std::string text;
-    const InputRead read = read_input_text(path.c_str(), MAX_CONF_BYTES, &text);
-    const std::string name = printable(path);
-    if (read.fault == ReadFault::missing)
-        return;
-    std::string error;
-    if (read.fault == ReadFault::too_large)
-        error = "too long";
-    else if (read.fault != ReadFault::none) {
-        std::fprintf(stderr, "skyrake: warning: %s %s; it is passed over\n", name.c_str(),
-                     read_fault_text(read, MAX_CONF_BYTES).c_str());
-        return;
-    } else if (text.find('\0') != std::string::npos)
-        error = "not text";
-    if (error.empty() && parse_window_conf(text, look, &error, keys))
-        return;
-    std::fprintf(stderr, "skyrake: warning: %s is damaged (%s); it is passed over\n",
-                 name.c_str(), error.c_str());
-}
-
-bool save_window_conf(const std::string& path, const WindowLook& look, const KeyBindings& keys)
-{
-    if (path.empty() || look.width <= 0 || look.height <= 0)
-        return false;
-    std::string dir = file_name(file_path(path).parent_path());
-    if (dir.empty())
-        dir = ".";
-    // Whole or not at all: a temporary file beside it, renamed over it.
-    int error_number = 0;
-    const std::string text = format_window_conf(look, keys);
-    bool saved = make_directories(dir, &error_number) &&
-                 output_save(path, text.data(), text.size(), &error_number);
-    if (!saved)
-        std::fprintf(stderr, "skyrake: warning: cannot save the window's settings in %s: %s\n",
-                     printable(path).c_str(), std::strerror(error_number));
-    return saved;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The keys alone, as the menu changes them
-
-namespace {
-
-// The game key a line of window.conf names ("up=..." in [keys], "key.up=..." anywhere, or the
-// same as a comment, "# up=..."), else -1. *comment says it was a comment.
-int game_key_of_line(const std::string& line, bool in_keys, bool* comment)
-{
-    std::string body = line;
-    if (!body.empty() && body.back() == '\r')
-        body.pop_back();
-    *comment = !body.empty() && body[0] == '#';
-    if (*comment)
-        body = body.substr(body.find_first_not_of("# ") == std::string::npos
-                               ? body.size() : body.find_first_not_of("# "));
-    const size_t equals = body.find('=');
-    if (equals == std::string::npos)
-        return -1;
-    std::string key = body.substr(0, equals);
-    const bool prefixed = key.compare(0, 4, "key.") == 0;
-    if (prefixed)
-        key = key.substr(4);
-    else if (!in_keys)
-        return -1;
-    for (int k = 0; k < GAME_KEY_COUNT; ++k)
-        if (key == GAME_KEY_WORDS[k])
-            return k;
-    return -1;
-}
-
-std::string key_line(int k, const KeyBindings& keys)
-{
-    return std::string(keys.given[k] ? "" : "# ") + GAME_KEY_WORDS[k] + "=" +
-           (keys.given[k] ? keys.names[k] : std::string(DEFAULT_KEY_NAMES[k]));
+    const size_t start = text.compare(0, 3, UTF8_BOM) == 0 ? 3 : 0;
+    size_t point = section.empty() ? start : std::string::npos;
+    std::string in;                      // the section each line lies in, as headed
+    for (const ConfLine& line : lines) {
+        if (line.kind == LineKind::section)
+            in = line.section;
+        if (in != section)
+            continue;
+        if (line.kind == LineKind::section || line.kind != LineKind::blank)
+            point = line.next;
+    }
+    return point;
 }
 
 } // namespace
 
-std::string window_conf_with_keys(const std::string& text, const KeyBindings& keys)
+bool parse_window_conf(const std::string& text, WindowLook* look, std::string* error,
+                       KeyBindings* keys, std::vector<std::string>* passed_over)
 {
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    bool written[GAME_KEY_COUNT] = {};
-    bool in_keys = false;
-    int keys_end = -1;                   // the line after the [keys] section's last line
-    std::vector<std::string> out;
-    for (const std::string& line : lines) {
-        std::string bare = line;
-        if (!bare.empty() && bare.back() == '\r')
-            bare.pop_back();
-        if (!bare.empty() && bare[0] == '[') {
-            in_keys = bare == "[keys]";
-            out.push_back(line);
-            if (in_keys)
-                keys_end = static_cast<int>(out.size());
+    WindowLook read = *look;
+    KeyBindings read_keys = keys != nullptr ? *keys : KeyBindings{};
+    std::vector<std::string> passed;
+    for (const ConfLine& line : split_lines(text)) {
+        switch (line.kind) {
+        case LineKind::blank:
+        case LineKind::comment:
             continue;
+        case LineKind::bad:
+            *error = where(line) + line.fault;
+            return false;
+        case LineKind::section:
+            if (!known_section(line.section))
+                passed.push_back(where(line) + "unknown section " +
+                                 shown(text.substr(line.begin, line.end - line.begin)));
+            continue;
+        case LineKind::entry:
+            break;
         }
-        bool comment = false;
-        const int k = game_key_of_line(bare, in_keys, &comment);
-        if (k < 0 || (comment && written[k])) {
-            out.push_back(line);
-        } else if (written[k]) {
-            continue;                    // a second line for the same key: the one written holds
-        } else {
-            // A key.NAME line stays one: outside [keys] nothing else is a game key's.
-            const size_t name_at = bare.find_first_not_of("# ");
-            const bool prefixed = name_at != std::string::npos &&
-                                  bare.compare(name_at, 4, "key.") == 0;
-            const std::string set = key_line(k, keys);
-            out.push_back(prefixed ? (set[0] == '#' ? "# key." + set.substr(2) : "key." + set)
-                                   : set);
-            written[k] = true;
+        const std::string value = value_of(text, line);
+        if (line.section == KEYS_SECTION) {
+            const int which = game_key_of(line.key);
+            if (which < 0) {
+                passed.push_back(where(line) + "unknown game key " + shown(line.written_key));
+                continue;
+            }
+            read_keys.given[which] = true;
+            read_keys.names[which] = value;
+        } else if (line.section.empty() && is_look_key(line.key)) {
+            if (!read_look_line(line.key, value, &read)) {
+                *error = where(line) + "bad value for " + line.key;
+                return false;
+            }
+        } else if (line.section.empty()) {
+            passed.push_back(where(line) + "unknown key " + shown(line.written_key));
         }
-        if (in_keys)
-            keys_end = static_cast<int>(out.size());
     }
-    std::vector<std::string> missing;
-    for (int k = 0; k < GAME_KEY_COUNT; ++k)
-        if (!written[k])
-            missing.push_back(key_line(k, keys));
-    if (!missing.empty()) {
-        if (keys_end < 0) {
-            if (!out.empty() && !out.back().empty())
-                out.push_back("");
-            out.push_back("[keys]");
-            keys_end = static_cast<int>(out.size());
-        }
-        out.insert(out.begin() + keys_end, missing.begin(), missing.end());
-    }
-    std::string result;
-    for (const std::string& line : out)
-        result += line + "\n";
-    return result;
+    *look = read;
+    if (keys != nullptr)
+        *keys = read_keys;
+    if (passed_over != nullptr)
+        *passed_over = passed;
+    return true;
 }
 
-bool save_window_conf_keys(const std::string& path, const WindowLook& look,
-                           const KeyBindings& keys)
+std::string format_window_conf(const WindowLook& look, const KeyBindings& keys)
+{
+    std::string text = new_file_text(), error;
+    std::vector<ConfSetting> lines = look_settings(text, look);
+    set_conf_lines(text, "", lines, &text, &error);
+    lines = key_settings(keys);
+    set_conf_lines(text, KEYS_SECTION, lines, &text, &error);
+    return text;
+}
+
+bool set_conf_lines(const std::string& text, const std::string& section,
+                    const std::vector<ConfSetting>& settings, std::string* result,
+                    std::string* error)
+{
+    WindowLook look;
+    if (!parse_window_conf(text, &look, error))
+        return false;
+    const std::string name = lower(section);
+    for (const ConfSetting& s : settings)
+        if (!one_line(s.key, true) || !one_line(s.value, false)) {
+            *error = "no line can hold " + shown(s.key) + "=" + shown(s.value);
+            return false;
+        }
+
+    // Each change as a replacement of a stretch of the text, applied from the end backwards.
+    // At one place, a value at the end of the last line comes before the lines added after it,
+    // and those before a comment's mark at the start of the next line: the last goes in first.
+    enum Order : uint8_t { value_edit, lines_added, comment_mark };
+    struct Edit {
+        size_t from, to;
+        std::string with;
+        Order order;
+    };
+    std::vector<Edit> edits;
+    const std::vector<ConfLine> lines = split_lines(text);
+    const std::string line_end = !lines.empty() && lines.front().crlf ? "\r\n" : "\n";
+    std::string added;                   // the lines of keys the section has none of yet
+    for (const ConfSetting& s : settings) {
+        const std::string key = lower(s.key);
+        const ConfLine* last = nullptr;
+        for (const ConfLine& line : lines)
+            if (counts_for(line, name, key)) {
+                last = &line;
+                if (s.drop)
+                    edits.push_back({line.begin, line.begin, "# ", comment_mark});
+            }
+        if (s.drop)
+            continue;
+        if (last == nullptr)
+            added += s.key + "=" + s.value + line_end;
+        else if (value_of(text, *last) != s.value)
+            edits.push_back({last->value_begin, last->value_end, s.value, value_edit});
+    }
+    if (!added.empty()) {
+        size_t point = insertion_point(text, lines, name);
+        std::string before;
+        if (point == std::string::npos) {
+            point = text.size();
+            if (!text.empty() && !lines.empty() && lines.back().kind != LineKind::blank)
+                before = line_end;
+            added = "[" + name + "]" + line_end + added;
+        }
+        // The last line gets its end first (a CR there is the first half of one).
+        if (point > 0 && point == text.size() && text[point - 1] == '\r')
+            before = "\n" + before;
+        else if (point > 0 && point == text.size() && text[point - 1] != '\n')
+            before = line_end + before;
+        edits.push_back({point, point, before + added, lines_added});
+    }
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
+        return a.from != b.from ? a.from > b.from : a.order > b.order;
+    });
+    std::string made = text;
+    for (const Edit& e : edits)
+        made.replace(e.from, e.to - e.from, e.with);
+
+    // What was set reads back as set, and the rest as settings still.
+    if (!parse_window_conf(made, &look, error)) {
+        *error = "the lines set would not read back: " + *error;
+        return false;
+    }
+    const std::vector<ConfLine> back = split_lines(made);
+    for (const ConfSetting& s : settings) {
+        const std::string key = lower(s.key);
+        const ConfLine* last = nullptr;
+        for (const ConfLine& line : back)
+            if (counts_for(line, name, key))
+                last = &line;
+        if (s.drop ? last != nullptr : last == nullptr || value_of(made, *last) != s.value) {
+            *error = "the line of " + shown(s.key) + " would not read back as set";
+            return false;
+        }
+    }
+    *result = made;
+    return true;
+}
+
+std::vector<ConfSetting> look_settings(const std::string& text, const WindowLook& look)
+{
+    std::vector<ConfSetting> settings;
+    if (look.width <= 0 || look.height <= 0)
+        return settings;
+    // What the file says now, each line on its own: a line left out differs from any look.
+    // The pause on losing the focus is the menu's: a file without its line has it off.
+    WindowLook now{0, 0, !look.fullscreen,
+                   look.scale == ScaleMode::stretch ? ScaleMode::aspect : ScaleMode::stretch,
+                   false};
+    std::string error;
+    WindowLook said = now;
+    if (!parse_window_conf(text, &said, &error))
+        said = now;
+    if (said.width != look.width)
+        settings.push_back({"width", std::to_string(look.width)});
+    if (said.height != look.height)
+        settings.push_back({"height", std::to_string(look.height)});
+    if (said.fullscreen != look.fullscreen)
+        settings.push_back({"fullscreen", look.fullscreen ? "1" : "0"});
+    if (said.scale != look.scale)
+        settings.push_back({"scale", scale_mode_name(look.scale)});
+    if (said.pause_unfocused != look.pause_unfocused)
+        settings.push_back({"pause_unfocused", look.pause_unfocused ? "1" : "0"});
+    return settings;
+}
+
+std::vector<ConfSetting> key_settings(const KeyBindings& keys)
+{
+    std::vector<ConfSetting> settings;
+    for (int k = 0; k < GAME_KEY_COUNT; ++k) {
+        std::string names = keys.names[k];
+        size_t from = 0, to = names.size();
+        trim(names, &from, &to);
+        settings.push_back({GAME_KEY_WORDS[k], names.substr(from, to - from), !keys.given[k]});
+    }
+    return settings;
+}
+
+// ---------------------------------------------------------------------------------------------
+// window.conf, the file
+
+namespace {
+
+// The file's name as the window's note shows it: its last part.
+std::string last_part(const std::string& path)
+{
+    return printable(std::filesystem::path(path).filename().string());
+}
+
+// The settings file's text now: true with *text (empty and *missing for no file), or false
+// with what is wrong with it, to follow its name.
+bool read_conf_file(const std::string& path, std::string* text, bool* missing, std::string* why)
+{
+    *missing = false;
+    const InputRead read = read_input_text(path.c_str(), MAX_CONF_BYTES, text);
+    if (read.fault == ReadFault::missing) {
+        // A link to no file is no file to make: the link would be replaced.
+        std::error_code error;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
+            *why = "is a link to a file that is not there";
+            return false;
+        }
+        text->clear();
+        *missing = true;
+        return true;
+    }
+    if (read.fault == ReadFault::too_large) {
+        *why = read_fault_text(read, MAX_CONF_BYTES) + ", more than a settings file holds";
+        return false;
+    }
+    if (read.fault != ReadFault::none) {
+        *why = read_fault_text(read, MAX_CONF_BYTES);
+        return false;
+    }
+    return true;
+}
+
+void warn_left_alone(const std::string& path, const std::string& why)
+{
+    std::fprintf(stderr, "skyrake: warning: %s %s; it is passed over and left as it is\n",
+                 printable(path).c_str(), why.c_str());
+}
+
+} // namespace
+
+ConfLoad load_window_conf(const std::string& path, WindowLook* look, KeyBindings* keys)
+{
+    ConfLoad load;
+    if (path.empty())
+        return load;
+    // Without waiting, a regular file only, and no more than a settings file holds.
+    std::string text, why, error;
+    bool missing = false;
+    std::vector<std::string> passed_over;
+    std::string detail;
+    if (read_conf_file(path, &text, &missing, &why)) {
+        if (missing || parse_window_conf(text, look, &error, keys, &passed_over)) {
+            for (const std::string& line : passed_over)
+                std::fprintf(stderr, "skyrake: warning: %s %s; it is passed over and kept\n",
+                             printable(path).c_str(), line.c_str());
+            return load;
+        }
+        why = "does not read as settings (" + error + ")";
+        detail = error;
+    }
+    warn_left_alone(path, why);
+    load.passed_over = true;
+    load.note = "Settings not read, file left as it is: " + last_part(path) + " " +
+                (detail.empty() ? why : detail);
+    return load;
+}
+
+namespace {
+
+// Sets the lines that settings_for gives for the file's text now, as save_window_conf_lines
+// says.
+template <typename SettingsFor>
+bool save_lines(const std::string& path, const std::string& section, SettingsFor settings_for,
+                bool said_already)
 {
     if (path.empty())
         return false;
-    std::string text;
-    const InputRead read = read_input_text(path.c_str(), MAX_CONF_BYTES, &text);
-    std::string error;
-    WindowLook unused = look;
-    if (read.fault == ReadFault::missing)
-        text = format_window_conf(look, keys);
-    else if (read.fault != ReadFault::none || text.find('\0') != std::string::npos ||
-             !parse_window_conf(text, &unused, &error)) {
-        // A file that is not ours to edit line by line is written anew, as at the end.
-        return save_window_conf(path, look, keys);
-    } else {
-        text = window_conf_with_keys(text, keys);
+    std::string text, why, error;
+    bool missing = false;
+    if (!read_conf_file(path, &text, &missing, &why)) {
+        if (!said_already)
+            warn_left_alone(path, why);
+        return false;
+    }
+    if (missing)
+        text = new_file_text();
+    WindowLook look;
+    if (!parse_window_conf(text, &look, &why)) {
+        if (!said_already)
+            warn_left_alone(path, "does not read as settings (" + why + ")");
+        return false;
+    }
+    std::string made;
+    if (!set_conf_lines(text, section, settings_for(text), &made, &error)) {
+        std::fprintf(stderr, "skyrake: warning: cannot set the settings in %s: %s\n",
+                     printable(path).c_str(), error.c_str());
+        return false;
+    }
+    if (!missing && made == text)
+        return true;                     // nothing to change: the file is not touched
+    if (made.size() > MAX_CONF_BYTES) {
+        std::fprintf(stderr,
+                     "skyrake: warning: %s would grow past %zu bytes; the settings are not "
+                     "saved in it\n",
+                     printable(path).c_str(), MAX_CONF_BYTES);
+        return false;
+    }
+    std::error_code fs_error;
+    const std::filesystem::perms mode = std::filesystem::status(path, fs_error).permissions();
+    if (!missing && !fs_error &&
+        (mode & std::filesystem::perms::owner_write) == std::filesystem::perms::none) {
+        std::fprintf(stderr, "skyrake: warning: %s is read-only; the settings are not saved\n",
+                     printable(path).c_str());
+        return false;
     }
     std::string dir = std::filesystem::path(path).parent_path().string();
+    if (dir.empty())
+        dir = ".";
+    // Whole or not at all: a temporary file beside it (beside a link's target), renamed over
+    // it with the file's mode.
     int error_number = 0;
-    bool saved = make_directories(dir.empty() ? "." : dir, &error_number) &&
-                 output_save(path, text.data(), text.size(), &error_number);
+    const bool saved = make_directories(dir, &error_number) &&
+                       output_save(path, made.data(), made.size(), &error_number);
     if (!saved)
-        std::fprintf(stderr, "skyrake: warning: cannot save the keys in %s: %s\n",
+        std::fprintf(stderr, "skyrake: warning: cannot save the settings in %s: %s\n",
                      printable(path).c_str(), std::strerror(error_number));
     return saved;
+}
+
+} // namespace
+
+bool save_window_conf_lines(const std::string& path, const std::string& section,
+                            const std::vector<ConfSetting>& settings, bool said_already)
+{
+    return save_lines(
+        path, section, [&](const std::string&) { return settings; }, said_already);
+}
+
+bool save_window_conf(const std::string& path, const WindowLook& look, bool said_already)
+{
+    if (look.width <= 0 || look.height <= 0)
+        return false;
+    return save_lines(
+        path, "", [&](const std::string& text) { return look_settings(text, look); },
+        said_already);
 }

@@ -7,7 +7,9 @@
 
 #include "platform/backend.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // The scaling modes' names, as the command line and the settings file write them
@@ -54,18 +56,34 @@ WindowLook apply_options(WindowLook look, const GameOptions& options);
 // ---------------------------------------------------------------------------------------------
 // window.conf: the window as it was when the game last ended, and the player's keys
 //
-// Plain text, one key=value a line; blank lines and lines starting with '#' are passed over:
+// Plain text, one key=value a line; blank lines and lines starting with '#' or ';' are comments:
 //   width=640           the window's size when not fullscreen, 1 to MAX_WINDOW_SIDE
 //   height=400
-//   fullscreen=0        1 for borderless desktop fullscreen
+//   fullscreen=0        1 for borderless desktop fullscreen (also true/false, yes/no, on/off)
 //   scale=stretch       stretch, aspect, integer or sharp
 //   pause_unfocused=0   1: the game pauses (the menu opens) when the window loses the focus
 //   [keys]              the game keys from here on, each a list of key names separated by
 //   up=Up, W            commas (GAME_KEY_WORDS, DEFAULT_KEY_NAMES in platform/backend.h)
-//   key.fire=Space      the same, anywhere in the file
-// A key left out keeps its default. The game never writes a key list the player did not give:
-// the defaults stand in the file as comments. Whether the names are keys' names is the back
-// end's to say; a bad one is passed over on its own, the file stays good.
+//   key.fire=Space      the same, above any section
+// What a player plainly means is read as meant: spaces and tabs around a line, its key, its '='
+// and its value; section and key names in any case; CRLF line ends; a UTF-8 byte-order mark.
+// When a key is given twice, the later line counts. A key left out keeps its default.
+//
+// The file is the player's: the game changes only the lines it owns, in place, and keeps every
+// other line (comments, keys and sections it does not know, the player's order and spelling)
+// byte for byte. An unknown key or section is named in a warning and kept. A file that does
+// not read as settings (a line that is no comment, section or key=value, a bad value for one of
+// the keys above, a zero byte, more than MAX_CONF_BYTES, not a regular file) is passed over
+// whole: the game plays with its defaults, says so once, and never writes over it. Whether the
+// key names are keys' names is the back end's to say; a bad one is passed over on its own.
+
+// The section of the game's keys.
+constexpr const char* KEYS_SECTION = "keys";
+
+// The largest settings file read: a hundred times what the game writes with every key bound,
+// room for any hand-kept file of comments. A larger one is no settings file (a log linked in
+// by mistake, say): it is said, passed over and kept, never cut or written over.
+constexpr size_t MAX_CONF_BYTES = 65536;
 
 // The settings file's path: window.conf in the system's own folder for the program's settings
 // when it has one (backend_settings_dir: %APPDATA%\SkyRake on Windows), else
@@ -74,26 +92,61 @@ WindowLook apply_options(WindowLook look, const GameOptions& options);
 std::string window_conf_path();
 
 // Reads the settings from text over *look (and the key lists over *keys, when given); false
-// with a one-line reason (and both unchanged) when the text is damaged in any way.
+// with a one-line reason "line N: ..." (and both unchanged) when the text does not read as
+// settings. Each line passed over (an unknown key or section) is named in *passed_over.
 bool parse_window_conf(const std::string& text, WindowLook* look, std::string* error,
-                       KeyBindings* keys = nullptr);
-// The text that parse_window_conf reads back as look and keys.
+                       KeyBindings* keys = nullptr,
+                       std::vector<std::string>* passed_over = nullptr);
+// The text of a new settings file that parse_window_conf reads back as look and keys: the
+// window's lines, then [keys] with the defaults as comments and the keys given.
 std::string format_window_conf(const WindowLook& look, const KeyBindings& keys = KeyBindings{});
 
-// Reads the file over *look and *keys. A missing file changes nothing, silently; a damaged or
-// unreadable one changes nothing and is named in a warning on standard error.
-void load_window_conf(const std::string& path, WindowLook* look, KeyBindings* keys = nullptr);
-// Writes look and keys to the file, making its directory if needed, through a temporary file
-// so that a crash never leaves half a file; a failure is a warning on standard error.
-bool save_window_conf(const std::string& path, const WindowLook& look,
-                      const KeyBindings& keys = KeyBindings{});
+// One line of a section for set_conf_lines to set.
+struct ConfSetting {
+    std::string key;             // its name in the section ("width", "fire"), in any case
+    std::string value;           // its value: one line, no leading or trailing blanks
+    bool drop = false;           // instead, every line of the key becomes a comment ("# ...")
+};
 
-// The keys as the menu changes them, saved at once: the file's text with the game keys' lines
-// (in [keys], or key.NAME anywhere) set to keys, every other line kept as it stands; a key
-// without a line gets one at the end of [keys] (a [keys] section is added when there is none).
-std::string window_conf_with_keys(const std::string& text, const KeyBindings& keys);
-// Saves keys into the file that way (whole or not at all); a missing file is written whole
-// from look and keys, a damaged one anew as save_window_conf writes it. A failure is a
-// warning on standard error.
-bool save_window_conf_keys(const std::string& path, const WindowLook& look,
-                           const KeyBindings& keys);
+// The settings text with these lines of a section set, everything else kept byte for byte.
+// section is "" for the lines above any section, KEYS_SECTION for the game's keys (where a
+// key.NAME line above the sections counts as a line of NAME). The line that counts for each key (its
+// last) takes the new value in place, keeping the player's spelling and spacing; a key without
+// a line gets one after the last line of the section, which is added at the text's end when
+// missing. A value that is already there changes nothing. False with a reason (and *result
+// untouched) when the text does not read as settings, a value is no single line, or the result
+// would not read back as set.
+bool set_conf_lines(const std::string& text, const std::string& section,
+                    const std::vector<ConfSetting>& settings, std::string* result,
+                    std::string* error);
+// The window's lines for look: those of width, height, fullscreen and scale whose meaning in
+// text differs from look (all four when text has none); none for a look without a size.
+std::vector<ConfSetting> look_settings(const std::string& text, const WindowLook& look);
+// The [keys] lines for keys: each game key given is set, every other dropped, so that its
+// default stands.
+std::vector<ConfSetting> key_settings(const KeyBindings& keys);
+
+// What load_window_conf made of the file.
+struct ConfLoad {
+    bool passed_over = false;    // it is there but did not read as settings: defaults stand,
+                                 // the warning is said, and the file is never written over
+    std::string note;            // then, the line for the window to show about it
+};
+
+// Reads the file over *look and *keys. A missing file changes nothing, silently; one that does
+// not read as settings changes nothing and is named in one warning on standard error. Each line
+// passed over is named in a warning of its own.
+ConfLoad load_window_conf(const std::string& path, WindowLook* look, KeyBindings* keys = nullptr);
+// Sets these lines of a section in the file at path: the file is read again now, so that what
+// was edited in it meanwhile stands, and only these lines change (set_conf_lines). A file not
+// there is made (its directory too), headed as format_window_conf's; a file unchanged is not
+// written; a changed one is written whole through a temporary file and keeps its mode, and a
+// symbolic link is written through to its target. A file that does not read as settings, a
+// link to no file and a read-only file are left as they are and named in a warning on standard
+// error (a file that did not read as settings not again when said_already: load_window_conf
+// said it). True when the file holds the lines.
+bool save_window_conf_lines(const std::string& path, const std::string& section,
+                            const std::vector<ConfSetting>& settings, bool said_already = false);
+// save_window_conf_lines with the window's lines for look (look_settings, against the file as
+// it is now): what the game writes at its end. False for a look without a size.
+bool save_window_conf(const std::string& path, const WindowLook& look, bool said_already = false);

@@ -77,6 +77,8 @@ struct BackendStart {
     const char* app_name = "";       // the program's name as the desktop shows it
     WindowLook look;                 // how the window opens
     KeyBindings keys;                // the player's own keys for the game's five
+    std::string note;                // a line for the window to show for a while once it
+                                     // opens (a settings file passed over), or none
     const uint8_t* icon_png = nullptr; // the window's icon as a PNG file's bytes, or none
     size_t icon_png_size = 0;
 };

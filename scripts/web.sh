@@ -239,6 +239,7 @@ node_cannot=(
     '^KeyBindings\.EachBadNameIsNamedInOneWarning$'
     '^Picture\.AFileThatCannotBeWrittenIsNamedWithWhy$'
     '^SessionPlay\.ARecordingWhoseNameWentElsewhereWhileItsGameRanSaysItWasLost$'
+    '^WindowConfFile\.ALinkToNoFileIsSaidOnStandardError$'
     # FIFOs and pipes: Emscripten's host-file layer opens every file through node's own, which
     # shows a FIFO as an empty file and never opens one without waiting.
     '^Output\.APipeWithNoReaderFailsAtOnceAndOneWithAReaderGetsTheBytes$'

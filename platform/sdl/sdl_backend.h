@@ -46,6 +46,14 @@ bool video_driver_shows_windows(const char* name);
 // screens of its day.
 void first_window_size(int32_t usable_width, int32_t usable_height, int32_t* width,
                        int32_t* height);
+// The smallest window that can be seen and grabbed: the view's size.
+constexpr int32_t MIN_WINDOW_WIDTH = 320;
+constexpr int32_t MIN_WINDOW_HEIGHT = 200;
+// Fits a remembered or asked-for client size to what can be seen and grabbed: at least
+// MIN_WINDOW_WIDTH x MIN_WINDOW_HEIGHT, at most the desktop's usable area where it is known
+// (above 0), which wins on a desktop smaller than that. True when the size changed.
+bool fit_window_size(int32_t usable_width, int32_t usable_height, int32_t* width,
+                     int32_t* height);
 
 // Sets the window's icon, a PNG file's bytes, for every window opened from now on; false (and
 // nothing set) when the bytes are no PNG.
@@ -239,12 +247,16 @@ int64_t sdl_steady_ns();
 // the game's surface, so screenshots of the view never show it.
 
 constexpr int64_t NOTE_NANOSECONDS = 2000000000;
+// How long the note given at the start (BackendStart's) stands once the window is shown.
+constexpr int64_t OPENING_NOTE_NANOSECONDS = 8000000000;
 // The letters: cells of 6 x 10 pixels at the smallest size (a 5 x 7 glyph, descenders, space).
 constexpr int32_t NOTE_CELL_WIDTH = 6;
 constexpr int32_t NOTE_CELL_HEIGHT = 10;
 
-// Shows text over the picture for NOTE_NANOSECONDS from now, in place of any earlier note.
-void sdl_show_note(const std::string& text);
+// Shows text over the picture for that long from now, in place of any earlier note.
+void sdl_show_note(const std::string& text, int64_t nanoseconds = NOTE_NANOSECONDS);
+// Shows text as a note for OPENING_NOTE_NANOSECONDS once the window is next shown ("": none).
+void sdl_note_when_shown(const std::string& text);
 // The note shown now, or "" when none is.
 std::string sdl_note();
 // Draws text on a darkened band at the bottom-left of the target, in white letters a whole

@@ -520,10 +520,10 @@ void sdl_redraw_if_wanted()
 // ---------------------------------------------------------------------------------------------
 // Notes
 
-void sdl_show_note(const std::string& text)
+void sdl_show_note(const std::string& text, int64_t nanoseconds)
 {
     note_text = text;
-    note_until = sdl_steady_ns() + NOTE_NANOSECONDS;
+    note_until = sdl_steady_ns() + nanoseconds;
     redraw_wanted = true;
 }
 

@@ -43,6 +43,7 @@ bool backend_start(const BackendStart& start)
 {
     sdl_set_window_look(start.look);
     sdl_set_key_bindings(start.keys);
+    sdl_note_when_shown(start.note);
     if (start.icon_png != nullptr && !host_window_icon_from_program() &&
         !sdl_set_window_icon_png(start.icon_png, start.icon_png_size))
         std::fprintf(stderr, "skyrake: warning: the window's icon is no PNG; it is left out\n");

@@ -47,6 +47,7 @@ WindowLook look;                     // how the window looks (or is to look when
 bool look_given = false;             // sdl_set_window_look was called: its size counts
 SDL_Surface* icon = nullptr;         // the window's icon, RGBA
 std::string open_failure;            // why the last window could not be opened, for the box
+std::string note_at_show;            // the note for the window's next showing
 
 // What the game was last told about the window, so that SDL's overlapping events (a resize
 // comes as both "resized" and "size changed") make one message each.
@@ -397,6 +398,20 @@ void first_window_size(int32_t usable_width, int32_t usable_height, int32_t* wid
     *height = k * view_h;
 }
 
+bool fit_window_size(int32_t usable_width, int32_t usable_height, int32_t* width,
+                     int32_t* height)
+{
+    int32_t w = std::max(*width, MIN_WINDOW_WIDTH), h = std::max(*height, MIN_WINDOW_HEIGHT);
+    if (usable_width > 0)
+        w = std::min(w, usable_width);
+    if (usable_height > 0)
+        h = std::min(h, usable_height);
+    const bool changed = w != *width || h != *height;
+    *width = w;
+    *height = h;
+    return changed;
+}
+
 bool sdl_set_window_icon_png(const uint8_t* png, size_t size)
 {
     png_image image{};
@@ -451,18 +466,31 @@ bool backend_create_window(const char* title, int16_t client_width, int16_t clie
     // inside), the original's window.
     int width = std::max<int>(client_width, 1), height = std::max<int>(client_height, 1);
     int position = SDL_WINDOWPOS_UNDEFINED;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        usable = SDL_Rect{};
     if (look_given && look.width > 0 && look.height > 0) {
-        width = look.width;
-        height = look.height;
-    } else {
-        SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-            int32_t w = 0, h = 0;
-            first_window_size(usable.w, usable.h, &w, &h);
-            width = w;
-            height = h;
-            position = SDL_WINDOWPOS_CENTERED;
+        // A window of 1 x 1 can be neither seen nor grabbed, and one larger than the desktop
+        // costs its whole surface in memory (a gigabyte at 16384 x 16384) for nothing shown.
+        int32_t w = look.width, h = look.height;
+        if (fit_window_size(usable.w, usable.h, &w, &h)) {
+            std::string on_desktop;
+            if (usable.w > 0 && usable.h > 0)
+                on_desktop = " on this " + std::to_string(usable.w) + " x " +
+                             std::to_string(usable.h) + " desktop";
+            std::fprintf(stderr,
+                         "skyrake: a %d x %d window cannot be seen whole and grabbed%s; it opens "
+                         "at %d x %d\n",
+                         look.width, look.height, on_desktop.c_str(), w, h);
         }
+        width = w;
+        height = h;
+    } else if (usable.w > 0 && usable.h > 0) {
+        int32_t w = 0, h = 0;
+        first_window_size(usable.w, usable.h, &w, &h);
+        width = w;
+        height = h;
+        position = SDL_WINDOWPOS_CENTERED;
     }
     look.width = width;
     look.height = height;
@@ -543,6 +571,15 @@ void backend_show_window(int16_t show_command, int16_t* client_width, int16_t* c
     *client_width = static_cast<int16_t>(size_word(width));
     *client_height = static_cast<int16_t>(size_word(height));
     *has_focus = focused;
+    if (show_command != SW_HIDE && !note_at_show.empty()) {
+        sdl_show_note(note_at_show, OPENING_NOTE_NANOSECONDS);
+        note_at_show.clear();
+    }
+}
+
+void sdl_note_when_shown(const std::string& text)
+{
+    note_at_show = text;
 }
 
 void backend_destroy_window()

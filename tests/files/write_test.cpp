@@ -145,6 +145,35 @@ TEST(Output, ALinkStaysALinkAndItsFileGetsTheBytes)
     EXPECT_EQ(read_whole_file(dir.file("target")), "new");
 }
 
+TEST(Output, TheFileThatReplacesAnotherKeepsItsMode)
+{
+    TempDir dir;
+    struct Case {
+        const char* name;
+        mode_t mode;
+    } cases[] = {{"private", 0600}, {"shared with the group", 0660}, {"read by all", 0644}};
+    for (const Case& c : cases) {
+        dir.write("kept", "old");
+        ASSERT_EQ(chmod(dir.file("kept").c_str(), c.mode), 0);
+        std::filesystem::remove(dir.file("link"));
+        std::filesystem::create_symlink(dir.file("kept"), dir.file("link"));
+        int error_number = 0;
+        ASSERT_TRUE(output_save(dir.file("link"), "new", 3, &error_number)) << c.name;
+        struct stat info {};
+        ASSERT_EQ(stat(dir.file("kept").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, c.mode) << c.name;
+        EXPECT_EQ(read_whole_file(dir.file("kept")), "new") << c.name;
+    }
+    // A new file takes the usual mode, whatever the umask leaves of 666.
+    const mode_t mask = umask(022);
+    int error_number = 0;
+    ASSERT_TRUE(output_save(dir.file("new"), "new", 3, &error_number));
+    umask(mask);
+    struct stat info {};
+    ASSERT_EQ(stat(dir.file("new").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
 TEST(Output, ANewFileNeverTakesTheNameOfOneThatIsThere)
 {
     TempDir dir;

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -184,37 +188,99 @@ TEST(WindowConf, AFileByHandIsReadAsWritten)
     EXPECT_EQ(look.width, 800);
 }
 
-TEST(WindowConf, ADamagedFileChangesNothing)
+TEST(WindowConf, WhatIsPlainlyMeantIsRead)
 {
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
+        WindowLook look;
+        const char* fire;            // the fire key's list, or null for none given
+    } cases[] = {
+        {"spaces around =", "width = 800\nheight\t=\t500\n[keys]\nfire = Space\n",
+         {800, 500, false, ScaleMode::stretch}, "Space"},
+        {"a byte-order mark", "\xEF\xBB\xBFwidth=800\n", {800, 100, false, ScaleMode::stretch},
+         nullptr},
+        {"a byte-order mark before a section", "\xEF\xBB\xBF[keys]\nfire=Return\n",
+         {100, 100, false, ScaleMode::stretch}, "Return"},
+        {"sections and keys in capitals", "Width=800\nSCALE=Aspect\n[KEYS]\nFire=Space\n",
+         {800, 100, false, ScaleMode::aspect}, "Space"},
+        {"a key. line in capitals", "KEY.FIRE=Space\n", {100, 100, false, ScaleMode::stretch},
+         "Space"},
+        {"CRLF throughout", "width=800\r\nfullscreen=1\r\n[keys]\r\nfire=Space\r\n",
+         {800, 100, true, ScaleMode::stretch}, "Space"},
+        {"a section with blanks", "  [ Keys ]  \n  fire=Space, Return  \n",
+         {100, 100, false, ScaleMode::stretch}, "Space, Return"},
+        {"fullscreen in words", "fullscreen = Yes\n", {100, 100, true, ScaleMode::stretch},
+         nullptr},
+        {"; comments", "; mine\nwidth=800\n", {800, 100, false, ScaleMode::stretch}, nullptr},
+        {"the later line counts", "width=700\nwidth=800\n", {800, 100, false, ScaleMode::stretch},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        WindowLook look{100, 100, false, ScaleMode::stretch};
+        KeyBindings keys;
+        std::string error;
+        ASSERT_TRUE(parse_window_conf(c.text, &look, &error, &keys)) << c.name << ": " << error;
+        EXPECT_EQ(look.width, c.look.width) << c.name;
+        EXPECT_EQ(look.height, c.look.height) << c.name;
+        EXPECT_EQ(look.fullscreen, c.look.fullscreen) << c.name;
+        EXPECT_EQ(look.scale, c.look.scale) << c.name;
+        const int fire = static_cast<int>(GameKey::fire);
+        EXPECT_EQ(keys.given[fire], c.fire != nullptr) << c.name;
+        EXPECT_EQ(keys.names[fire], c.fire != nullptr ? c.fire : "") << c.name;
+    }
+}
+
+TEST(WindowConf, UnknownKeysAndSectionsAreNamedAndPassedOverOnTheirOwn)
+{
+    WindowLook look{100, 100, false, ScaleMode::stretch};
+    KeyBindings keys;
+    std::vector<std::string> passed;
+    std::string error;
+    ASSERT_TRUE(parse_window_conf("colour=red\nwidth=800\n[sound]\nvolume=3\n[keys]\n"
+                                  "jump=Space\nwidth=640\nfire=Return\n",
+                                  &look, &error, &keys, &passed))
+        << error;
+    EXPECT_EQ(look.width, 800) << "the window's lines belong above any section";
+    EXPECT_EQ(keys.names[static_cast<int>(GameKey::fire)], "Return");
+    const std::vector<std::string> named = {
+        "line 1: unknown key 'colour'", "line 3: unknown section '[sound]'",
+        "line 6: unknown game key 'jump'", "line 7: unknown game key 'width'"};
+    EXPECT_EQ(passed, named) << "the lines of an unknown section are its own";
+}
+
+TEST(WindowConf, WhatDoesNotReadAsSettingsChangesNothing)
+{
+    struct Case {
+        const char* name;
+        std::string text;
         const char* says;
     } cases[] = {
         {"a word for a size", "width=abc\n", "line 1: bad value for width"},
         {"a size of 0", "width=640\nheight=0\n", "line 2: bad value for height"},
         {"a size too large", "width=99999\n", "bad value for width"},
-        {"a size with spaces", "width= 640\n", "bad value for width"},
         {"an empty value", "height=\n", "bad value for height"},
-        {"fullscreen as a word", "fullscreen=yes\n", "bad value for fullscreen"},
+        {"fullscreen as another word", "fullscreen=maybe\n", "bad value for fullscreen"},
         {"an unknown scale", "scale=wide\n", "bad value for scale"},
-        {"an unknown key", "colour=red\n", "unknown key 'colour'"},
-        {"no key=value", "just words\n", "not key=value"},
+        {"no key=value", "[keys]\nfire Space\n", "line 2: not key=value"},
+        {"no key", "=640\n", "line 1: not key=value"},
+        {"a section without its end", "[keys\n", "line 1: not a [section]"},
         {"binary rubbish", "\x89PNG\r\n\x1a\n", "not key=value"},
-        {"an unknown section", "[colours]\n", "line 1: unknown section '[colours]'"},
-        {"an unknown game key", "[keys]\njump=Space\n", "line 2: unknown game key 'jump'"},
-        {"window lines belong above [keys]", "[keys]\nwidth=640\n", "unknown game key 'width'"},
-        {"an unknown key. line", "key.jump=Space\n", "unknown game key 'key.jump'"},
+        {"a zero byte", std::string("width=640\nfire=a\0b\n", 19), "line 2: not text"},
     };
     for (const Case& c : cases) {
         WindowLook look{900, 500, true, ScaleMode::aspect};
+        KeyBindings keys;
+        keys.given[0] = true;
+        keys.names[0] = "I";
         std::string error;
-        EXPECT_FALSE(parse_window_conf(c.text, &look, &error)) << c.name;
+        EXPECT_FALSE(parse_window_conf(c.text, &look, &error, &keys)) << c.name;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
         EXPECT_EQ(look.width, 900) << c.name;
         EXPECT_EQ(look.height, 500) << c.name;
         EXPECT_TRUE(look.fullscreen) << c.name;
         EXPECT_EQ(look.scale, ScaleMode::aspect) << c.name;
+        EXPECT_EQ(keys.names[0], "I") << c.name;
     }
 }
 
@@ -258,27 +324,55 @@ TEST(WindowConf, SavedIntoNewDirectoriesLoadedBackAndDamageOnlyWarns)
         const char* says;
     } cases[] = {
         {"a bad line", "width=700\nheight=tall\n", "line 2: bad value for height"},
-        {"a zero byte", std::string("width=7\0\n", 9), "not text"},
-        {"far too long", std::string(5000, '#'), "too long"},
+        {"a zero byte", std::string("width=7\0\n", 9), "line 1: not text"},
+        {"far too long", std::string(MAX_CONF_BYTES + 1, '#'), "is larger than 65536 bytes"},
     };
     for (const Case& c : cases) {
         write_text(path, c.text);
         WindowLook untouched{1, 2, false, ScaleMode::aspect};
         testing::internal::CaptureStderr();
-        load_window_conf(path, &untouched);
+        const ConfLoad load = load_window_conf(path, &untouched);
         std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("warning: " + path + " is damaged"), std::string::npos)
-            << c.name << ": " << said;
+        EXPECT_EQ(said.rfind("skyrake: warning: " + path + " ", 0), 0u) << c.name << ": " << said;
         EXPECT_NE(said.find(c.says), std::string::npos) << c.name << ": " << said;
+        EXPECT_NE(said.find("left as it is\n"), std::string::npos) << c.name << ": " << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << c.name << ": one line";
+        EXPECT_TRUE(load.passed_over) << c.name;
+        EXPECT_EQ(load.note.rfind("Settings not read, file left as it is: window.conf ", 0), 0u)
+            << c.name << ": " << load.note;
+        EXPECT_NE(load.note.find(c.says), std::string::npos) << c.name << ": " << load.note;
         EXPECT_EQ(untouched.width, 1) << c.name;
         EXPECT_EQ(untouched.scale, ScaleMode::aspect) << c.name;
+
+        // Said once: the save at the end says it no more, and leaves the file.
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(save_window_conf(path, WindowLook{640, 400, false, ScaleMode::stretch},
+                                      load.passed_over));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
+        // Unless it was not said yet (it read at the start, and was changed meanwhile).
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(save_window_conf(path, WindowLook{640, 400, false, ScaleMode::stretch}));
+        said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.name << ": " << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << c.name << ": one line";
     }
+
+    // A read-only file is left alone, and the save says why.
+    write_text(path, "width=320\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(save_window_conf(path, WindowLook{640, 400, false, ScaleMode::stretch}));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "skyrake: warning: " + path + " is read-only; the settings are not saved\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 
     std::filesystem::remove(path);
     WindowLook missing{1, 2, false, ScaleMode::aspect};
     testing::internal::CaptureStderr();
-    load_window_conf(path, &missing);
+    const ConfLoad first = load_window_conf(path, &missing);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a first run: no file, no word";
+    EXPECT_FALSE(first.passed_over);
+    EXPECT_EQ(first.note, "");
     EXPECT_EQ(missing.width, 1);
 }
 
@@ -328,13 +422,315 @@ TEST(WindowConf, TheKeysSurviveASaveAndALoad)
     KeyBindings keys;
     keys.given[static_cast<int>(GameKey::right)] = true;
     keys.names[static_cast<int>(GameKey::right)] = "L, Keypad 6";
-    ASSERT_TRUE(save_window_conf(path, WindowLook{700, 450, false, ScaleMode::stretch}, keys));
+    ASSERT_TRUE(save_window_conf_lines(path, "keys", key_settings(keys)));
+    ASSERT_TRUE(save_window_conf(path, WindowLook{700, 450, false, ScaleMode::stretch}));
     WindowLook look;
     KeyBindings back;
     load_window_conf(path, &look, &back);
+    EXPECT_EQ(look.width, 700);
     EXPECT_TRUE(back.given[static_cast<int>(GameKey::right)]);
     EXPECT_EQ(back.names[static_cast<int>(GameKey::right)], "L, Keypad 6");
     EXPECT_FALSE(back.given[static_cast<int>(GameKey::up)]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// window.conf is the player's: only the window's lines change, and only in a file that reads
+
+std::string file_text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+ino_t inode_of(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+std::filesystem::perms mode_of(const std::string& path)
+{
+    return std::filesystem::status(path).permissions() & std::filesystem::perms::mask;
+}
+
+// A file as a player keeps it: a heading, odd spacing, a key the game does not know, keys of
+// their own in their own order, a section of another program, CRLF on one line.
+const std::string PLAYERS_FILE = "# my settings, kept in git\n"
+                                 "Width = 800\n"
+                                 "height=500\r\n"
+                                 "colour=red\n"
+                                 "\n"
+                                 "[Keys]\n"
+                                 "fire = Space  \t\n"
+                                 "up=W\n"
+                                 "[other]\n"
+                                 "width=1\n";
+
+TEST(WindowConfFile, SavingChangesOnlyTheWindowsLinesInPlace)
+{
+    TempDir dir;
+    const std::string path = dir.file("window.conf");
+    write_text(path, PLAYERS_FILE);
+    WindowLook look;
+    KeyBindings keys;
+    load_window_conf(path, &look, &keys);
+    ASSERT_EQ(look.width, 800);
+    ASSERT_EQ(keys.names[static_cast<int>(GameKey::up)], "W");
+
+    ASSERT_TRUE(save_window_conf(path, WindowLook{1024, 500, true, ScaleMode::integer}));
+    EXPECT_EQ(file_text(path), "# my settings, kept in git\n"
+                               "Width = 1024\n"
+                               "height=500\r\n"
+                               "colour=red\n"
+                               "fullscreen=1\n"
+                               "scale=integer\n"
+                               "\n"
+                               "[Keys]\n"
+                               "fire = Space  \t\n"
+                               "up=W\n"
+                               "[other]\n"
+                               "width=1\n");
+}
+
+TEST(WindowConfFile, ASaveThatChangesNothingWritesNothing)
+{
+    TempDir dir;
+    const std::string path = dir.file("window.conf");
+    write_text(path, "width = 0800\nheight=500\nfullscreen=yes\nscale=Integer\n");
+    // A file written whole is a new file; one left alone keeps its inode.
+    const ino_t before = inode_of(path);
+    ASSERT_NE(before, 0u);
+    ASSERT_TRUE(save_window_conf(path, WindowLook{800, 500, true, ScaleMode::integer}));
+    EXPECT_EQ(inode_of(path), before) << "the same settings in the player's own words";
+    ASSERT_TRUE(save_window_conf(path, WindowLook{800, 600, true, ScaleMode::integer}));
+    EXPECT_NE(inode_of(path), before) << "the test tells a file written from one left alone";
+    EXPECT_EQ(file_text(path), "width = 0800\nheight=600\nfullscreen=yes\nscale=Integer\n");
+}
+
+TEST(WindowConfFile, AFileThatDoesNotReadAsSettingsIsNeverWrittenOver)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"a bad value", "width=700\nheight=lots\n[keys]\nfire=Space\n"},
+        {"a line that is no key=value", "# mine\n[keys]\nfire Space\n"},
+        {"not text", std::string("width=640\n\0\0\0", 13)},
+        {"larger than a settings file", "width=640\n" + std::string(MAX_CONF_BYTES, 'x') + "\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.file("window.conf");
+        write_text(path, c.text);
+        WindowLook look;
+        KeyBindings keys;
+        const ConfLoad load = load_window_conf(path, &look, &keys);
+        EXPECT_TRUE(load.passed_over) << c.name;
+        EXPECT_FALSE(save_window_conf(path, WindowLook{640, 400, false, ScaleMode::stretch},
+                                      load.passed_over))
+            << c.name;
+        EXPECT_EQ(file_text(path), c.text) << c.name;
+        EXPECT_FALSE(save_window_conf_lines(path, "keys", key_settings(keys))) << c.name;
+        EXPECT_EQ(file_text(path), c.text) << c.name << ": not through the keys' writer either";
+    }
+}
+
+TEST(WindowConfFile, ALargeFileOfCommentsIsSettingsAllTheSame)
+{
+    TempDir dir;
+    const std::string path = dir.file("window.conf");
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "# a note of the player's own, line " + std::to_string(i) + "\n";
+    text += "width=900\n[keys]\nfire=Return\n";
+    ASSERT_GT(text.size(), 4096u);
+    write_text(path, text);
+    WindowLook look;
+    KeyBindings keys;
+    EXPECT_FALSE(load_window_conf(path, &look, &keys).passed_over);
+    EXPECT_EQ(look.width, 900);
+    EXPECT_EQ(keys.names[static_cast<int>(GameKey::fire)], "Return");
+}
+
+TEST(WindowConfFile, KeysEditedWhileTheGameRunsStand)
+{
+    TempDir dir;
+    const std::string path = dir.file("window.conf");
+    write_text(path, "width=640\nheight=400\n[keys]\nfire=Space\n");
+    WindowLook look;
+    KeyBindings keys;
+    load_window_conf(path, &look, &keys);
+    // The player edits the file while the game runs, then the game ends with a wider window.
+    write_text(path, "width=640\nheight=400\n[keys]\nfire=Return\n# left for later: up=I\n");
+    ASSERT_TRUE(save_window_conf(path, WindowLook{800, 400, false, ScaleMode::stretch}));
+    const std::string saved = file_text(path);
+    EXPECT_EQ(saved.rfind("width=800\nheight=400\n", 0), 0u) << saved;
+    EXPECT_NE(saved.find("\n[keys]\nfire=Return\n# left for later: up=I\n"), std::string::npos)
+        << saved;
+    EXPECT_EQ(saved.find("Space"), std::string::npos) << saved;
+
+    // Removed meanwhile: made again with the window's lines and the keys' defaults as comments.
+    std::filesystem::remove(path);
+    ASSERT_TRUE(save_window_conf(path, WindowLook{800, 400, false, ScaleMode::stretch}));
+    KeyBindings none;
+    WindowLook again;
+    load_window_conf(path, &again, &none);
+    EXPECT_EQ(again.width, 800);
+    EXPECT_FALSE(none.given[static_cast<int>(GameKey::fire)]);
+}
+
+TEST(WindowConfFile, ALinkIsWrittenThroughOnlyWhenItsTargetReadsAsSettings)
+{
+    TempDir home, dotfiles;
+    const std::string link = home.file("window.conf");
+    const std::string target = dotfiles.file("skyrake.conf");
+    std::filesystem::create_symlink(target, link);
+
+    // A link to no file: no file is made in the link's place.
+    EXPECT_FALSE(save_window_conf(link, WindowLook{640, 400, false, ScaleMode::stretch}));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    // A target that does not read as settings stays as it is, and so does the link.
+    write_text(target, "width=wide\n");
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_write);
+    EXPECT_FALSE(save_window_conf(link, WindowLook{640, 400, false, ScaleMode::stretch}));
+    EXPECT_EQ(file_text(target), "width=wide\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+
+    // One that does is written where it is, keeping its mode; the link stays a link.
+    write_text(target, "width=320\n");
+    ASSERT_TRUE(save_window_conf(link, WindowLook{640, 400, false, ScaleMode::stretch}));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), target);
+    EXPECT_EQ(file_text(target).rfind("width=640\n", 0), 0u) << file_text(target);
+    EXPECT_EQ(mode_of(target),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path()),
+                            std::filesystem::directory_iterator{}),
+              1)
+        << "nothing left beside the link";
+}
+
+TEST(WindowConfFile, ALinkToNoFileIsSaidOnStandardError)
+{
+    TempDir dir;
+    const std::string link = dir.file("window.conf");
+    std::filesystem::create_symlink(dir.file("elsewhere.conf"), link);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(save_window_conf(link, WindowLook{640, 400, false, ScaleMode::stretch}));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "skyrake: warning: " + link +
+                  " is a link to a file that is not there; it is passed over and left as it is\n");
+}
+
+TEST(WindowConfFile, AReadOnlyFileIsLeftAsItIs)
+{
+    TempDir dir;
+    const std::string path = dir.file("window.conf");
+    write_text(path, "width=320\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    EXPECT_FALSE(save_window_conf(path, WindowLook{640, 400, false, ScaleMode::stretch}));
+    EXPECT_EQ(file_text(path), "width=320\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+TEST(WindowConfLines, EachSectionsLinesAreSetInPlaceOrAddedAtItsEnd)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* section;
+        std::vector<ConfSetting> settings;
+        std::string made;
+    } cases[] = {
+        {"a value changed in place, its spacing kept", "[keys]\n  Fire =  Space  \n", "keys",
+         {{"fire", "Return"}}, "[keys]\n  Fire =  Return  \n"},
+        {"the line that counts is the last", "[keys]\nfire=A\nfire=B\n", "keys",
+         {{"fire", "C"}}, "[keys]\nfire=A\nfire=C\n"},
+        {"a key. line counts for its section", "key.fire=A\nwidth=640\n[keys]\nup=W\n", "keys",
+         {{"fire", "B"}}, "key.fire=B\nwidth=640\n[keys]\nup=W\n"},
+        {"a new key after the section's last line", "[keys]\nup=W\n\n# end\n\n[other]\n", "keys",
+         {{"fire", "Space"}}, "[keys]\nup=W\n\n# end\nfire=Space\n\n[other]\n"},
+        {"a missing section at the end", "width=640", "keys", {{"fire", "Space"}},
+         "width=640\n\n[keys]\nfire=Space\n"},
+        {"the window's lines above the first section", "[keys]\nup=W\n", "",
+         {{"width", "800"}}, "width=800\n[keys]\nup=W\n"},
+        {"after a byte-order mark", "\xEF\xBB\xBF[keys]\n", "", {{"width", "800"}},
+         "\xEF\xBB\xBFwidth=800\n[keys]\n"},
+        {"CRLF for a file in CRLF", "width=640\r\n[keys]\r\n", "keys", {{"up", "I"}},
+         "width=640\r\n[keys]\r\nup=I\r\n"},
+        {"a key dropped: every line of it a comment", "key.up=A\n[keys]\nup=W\nfire=B\n", "keys",
+         {{"up", "", true}}, "# key.up=A\n[keys]\n# up=W\nfire=B\n"},
+        {"a value that is there: nothing changes", "[KEYS]\nFIRE=Space\n", "keys",
+         {{"fire", "Space"}}, "[KEYS]\nFIRE=Space\n"},
+        {"an empty text", "", "keys", {{"fire", "Space"}}, "[keys]\nfire=Space\n"},
+    };
+    for (const Case& c : cases) {
+        std::string made = "untouched", error;
+        ASSERT_TRUE(set_conf_lines(c.text, c.section, c.settings, &made, &error))
+            << c.name << ": " << error;
+        EXPECT_EQ(made, c.made) << c.name;
+    }
+}
+
+TEST(WindowConfLines, WhatCannotBeSetLeavesTheTextAsItIs)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* section;
+        std::vector<ConfSetting> settings;
+        const char* says;
+    } cases[] = {
+        {"a text that does not read", "width=big\n", "keys", {{"fire", "Space"}},
+         "line 1: bad value for width"},
+        {"a value of two lines", "", "keys", {{"fire", "Space\nwidth=big"}}, "no line can hold"},
+        {"a value with blanks around it", "", "keys", {{"fire", " Space"}}, "no line can hold"},
+        {"a key with =", "", "keys", {{"fi=re", "Space"}}, "no line can hold"},
+        {"a bad value for the window", "", "", {{"width", "0"}}, "would not read back"},
+        {"a key. name above the sections", "", "", {{"key.fire", "Space"}}, "would not read back"},
+    };
+    for (const Case& c : cases) {
+        std::string made = "untouched", error;
+        EXPECT_FALSE(set_conf_lines(c.text, c.section, c.settings, &made, &error)) << c.name;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(made, "untouched") << c.name;
+    }
+}
+
+TEST(WindowConfLines, TheKeysWriterSetsTheGivenAndLetsTheOthersDefault)
+{
+    TempDir dir;
+    const std::string path = dir.file("window.conf");
+    write_text(path, PLAYERS_FILE);
+    KeyBindings keys;
+    keys.given[static_cast<int>(GameKey::fire)] = true;
+    keys.names[static_cast<int>(GameKey::fire)] = "Return, Space";
+    keys.given[static_cast<int>(GameKey::left)] = true;
+    keys.names[static_cast<int>(GameKey::left)] = "A";
+    ASSERT_TRUE(save_window_conf_lines(path, "keys", key_settings(keys)));
+    EXPECT_EQ(file_text(path), "# my settings, kept in git\n"
+                               "Width = 800\n"
+                               "height=500\r\n"
+                               "colour=red\n"
+                               "\n"
+                               "[Keys]\n"
+                               "fire = Return, Space  \t\n"
+                               "# up=W\n"
+                               "left=A\n"
+                               "[other]\n"
+                               "width=1\n");
+    WindowLook look;
+    KeyBindings back;
+    load_window_conf(path, &look, &back);
+    for (int k = 0; k < GAME_KEY_COUNT; ++k) {
+        EXPECT_EQ(back.given[k], keys.given[k]) << GAME_KEY_WORDS[k];
+        EXPECT_EQ(back.names[k], keys.names[k]) << GAME_KEY_WORDS[k];
+    }
 }
 
 TEST(GameOptions, HelpNamesTheDefaultKeysTheFirstWindowAndEveryExitStatus)
@@ -364,65 +760,32 @@ TEST(GameOptions, HelpNamesTheDefaultKeysTheFirstWindowAndEveryExitStatus)
 
 } // namespace
 
-// The menu's save of the keys: the game keys' lines set, every other line of the player's kept.
+// The menu's save of the keys goes through the line-keeping writer: the game keys' lines set,
+// every other line of the player's kept, the menu's own setting among them.
 TEST(WindowConf, TheMenusKeysReplaceTheirLinesAndKeepEveryOther)
 {
     KeyBindings keys;
-    const int up = static_cast<int>(GameKey::up), fire = static_cast<int>(GameKey::fire);
+    const int fire = static_cast<int>(GameKey::fire);
     keys.given[fire] = true;
-    keys.names[fire] = "Space, J";
-    struct Case {
-        const char* name;
-        const char* text;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"a line added at the end of [keys]",
-         "# mine\nscale=aspect\n\n[keys]\n# my keys\nup=Up, W\n",
-         "# mine\nscale=aspect\n\n[keys]\n# my keys\n# up=Up, W, Keypad 8\n"
-         "# down=Down, S, Keypad 2\n# left=Left, A, Keypad 4\n# right=Right, D, Keypad 6\n"
-         "fire=Space, J\n"},
-        {"key.NAME set where it stands",
-         "key.fire=Return\r\nwidth=640\n",
-         "key.fire=Space, J\nwidth=640\n\n[keys]\n# up=Up, W, Keypad 8\n# down=Down, S, Keypad 2\n"
-         "# left=Left, A, Keypad 4\n# right=Right, D, Keypad 6\n"},
-        {"the defaults' comments take the lines in place",
-         "[keys]\n# up=Up, W, Keypad 8\n# down=x\n# left=x\n# right=x\n# fire=x\n# end\n",
-         "[keys]\n# up=Up, W, Keypad 8\n# down=Down, S, Keypad 2\n# left=Left, A, Keypad 4\n"
-         "# right=Right, D, Keypad 6\nfire=Space, J\n# end\n"},
-        {"a second line of a key goes",
-         "[keys]\nfire=A\nfire=B\n",
-         "[keys]\nfire=Space, J\n# up=Up, W, Keypad 8\n# down=Down, S, Keypad 2\n"
-         "# left=Left, A, Keypad 4\n# right=Right, D, Keypad 6\n"},
-        {"no file's text at all", "",
-         "[keys]\n# up=Up, W, Keypad 8\n# down=Down, S, Keypad 2\n# left=Left, A, Keypad 4\n"
-         "# right=Right, D, Keypad 6\nfire=Space, J\n"},
-    };
-    for (const Case& c : cases) {
-        const std::string text = window_conf_with_keys(c.text, keys);
-        EXPECT_EQ(text, c.expected) << c.name;
-        WindowLook look;
-        KeyBindings back;
-        std::string error;
-        ASSERT_TRUE(parse_window_conf(text, &look, &error, &back)) << c.name << ": " << error;
-        EXPECT_EQ(back.names[fire], "Space, J") << c.name;
-        EXPECT_FALSE(back.given[up]) << c.name;
-    }
-
-    // Saved whole into the file; a missing one is written from the look and the keys.
-    TempDir dir;
-    const std::string path = dir.path() + "/skyrake/window.conf";
-    ASSERT_TRUE(save_window_conf_keys(path, WindowLook{700, 450, false, ScaleMode::integer}, keys));
-    WindowLook look;
-    KeyBindings back;
-    load_window_conf(path, &look, &back);
-    EXPECT_EQ(look.scale, ScaleMode::integer);
-    EXPECT_EQ(back.names[fire], "Space, J");
-    dir.write("skyrake/window.conf", std::string("# keep me\npause_unfocused=1\n"));
     keys.names[fire] = "K";
-    ASSERT_TRUE(save_window_conf_keys(path, WindowLook{}, keys));
+    TempDir dir;
+    const std::string path = dir.path() + "/window.conf";
+    dir.write("window.conf", std::string("# keep me\npause_unfocused=1\n"));
+    ASSERT_TRUE(save_window_conf_lines(path, KEYS_SECTION, key_settings(keys)));
     std::ifstream in(path);
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(saved.rfind("# keep me\npause_unfocused=1\n", 0), 0u) << saved;
     EXPECT_NE(saved.find("\nfire=K\n"), std::string::npos) << saved;
+    WindowLook look;
+    KeyBindings back;
+    load_window_conf(path, &look, &back);
+    EXPECT_TRUE(look.pause_unfocused);
+    EXPECT_EQ(back.names[fire], "K");
+    // The window's end-of-game save leaves the menu's setting as the player has it.
+    look.width = 700;
+    look.height = 450;
+    ASSERT_TRUE(save_window_conf(path, look));
+    load_window_conf(path, &look, &back);
+    EXPECT_TRUE(look.pause_unfocused);
+    EXPECT_EQ(back.names[fire], "K");
 }

@@ -73,6 +73,33 @@ TEST(SdlDisplay, FirstWindowIsTheLargestWholeViewWithinTwoThirdsOfTheDesktop)
     }
 }
 
+TEST(SdlDisplay, ASizeIsFittedToWhatCanBeSeenAndGrabbed)
+{
+    struct Case {
+        const char* name;
+        int32_t usable_w, usable_h, width, height;
+        int32_t fitted_w, fitted_h;
+        bool changed;
+    } cases[] = {
+        {"one that fits", 1920, 1080, 900, 500, 900, 500, false},
+        {"the original's window", 1920, 1080, 392, 223, 392, 223, false},
+        {"the view's own size", 1920, 1080, 320, 200, 320, 200, false},
+        {"1 x 1: the view's size", 1920, 1080, 1, 1, 320, 200, true},
+        {"too narrow only", 1920, 1080, 100, 600, 320, 600, true},
+        {"larger than the desktop", 1920, 1040, 16384, 16384, 1920, 1040, true},
+        {"tall and thin", 1280, 1024, 1, 16384, 320, 1024, true},
+        {"the whole desktop", 1280, 1024, 1280, 1024, 1280, 1024, false},
+        {"no desktop known: only the least", 0, 0, 16384, 1, 16384, 200, true},
+        {"a desktop smaller than the view wins", 300, 180, 640, 400, 300, 180, true},
+    };
+    for (const Case& c : cases) {
+        int32_t w = c.width, h = c.height;
+        EXPECT_EQ(fit_window_size(c.usable_w, c.usable_h, &w, &h), c.changed) << c.name;
+        EXPECT_EQ(w, c.fitted_w) << c.name;
+        EXPECT_EQ(h, c.fitted_h) << c.name;
+    }
+}
+
 // The fixture's window, made again after the look (or the environment) changed.
 class SdlNewWindow : public SdlWindow {
 protected:
@@ -118,6 +145,59 @@ TEST_F(SdlNewWindow, WithoutASizeTheFirstWindowFitsTheDesktopCentred)
     SDL_GetWindowSize(sdl_window(), &w, &h);
     EXPECT_EQ(w, 700);
     EXPECT_EQ(h, 450);
+}
+
+TEST_F(SdlNewWindow, ASizeThatCannotBeSeenOrGrabbedOpensFittedAndSaysSoInOneLine)
+{
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    const std::string desktop =
+        std::to_string(usable.w) + " x " + std::to_string(usable.h) + " desktop";
+    struct Case {
+        const char* name;
+        WindowLook look;
+        int width, height;
+        std::string says;
+    } cases[] = {
+        {"1 x 1, remembered or asked for", {1, 1, false, ScaleMode::stretch}, 320, 200,
+         "skyrake: a 1 x 1 window cannot be seen whole and grabbed on this " + desktop +
+             "; it opens at 320 x 200\n"},
+        {"16384 x 16384", {16384, 16384, false, ScaleMode::stretch}, usable.w, usable.h,
+         "skyrake: a 16384 x 16384 window cannot be seen whole and grabbed on this " + desktop +
+             "; it opens at " + std::to_string(usable.w) + " x " + std::to_string(usable.h) +
+             "\n"},
+        {"fullscreen, to come back to", {16384, 16384, true, ScaleMode::stretch}, usable.w,
+         usable.h, "it opens at"},
+        {"one that fits", {400, 300, false, ScaleMode::stretch}, 400, 300, ""},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        ASSERT_NE(reopen(c.look), 0) << c.name;
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.says.empty())
+            EXPECT_EQ(said, "") << c.name;
+        else if (c.says.back() == '\n')
+            EXPECT_EQ(said, c.says) << c.name;
+        else
+            EXPECT_NE(said.find(c.says), std::string::npos) << c.name << ": " << said;
+        EXPECT_EQ(sdl_window_look().width, c.width) << c.name << ": remembered so";
+        EXPECT_EQ(sdl_window_look().height, c.height) << c.name;
+        if (!c.look.fullscreen) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(sdl_window(), &w, &h);
+            EXPECT_EQ(w, c.width) << c.name;
+            EXPECT_EQ(h, c.height) << c.name;
+        }
+    }
+}
+
+TEST_F(SdlNewWindow, TheStartsNoteShowsOnceTheWindowIsShown)
+{
+    const std::string note = "Settings not read, file left as it is: window.conf line 2: ...";
+    sdl_note_when_shown(note);
+    EXPECT_EQ(sdl_note(), "") << "not before the window shows";
+    ASSERT_NE(reopen(WindowLook{640, 400, false, ScaleMode::stretch}), 0);
+    EXPECT_EQ(sdl_note(), note);
 }
 
 TEST_F(SdlNewWindow, OnTheDummyDriverThePictureTakesTheWindowSurface)

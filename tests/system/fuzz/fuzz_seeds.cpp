@@ -68,6 +68,9 @@ const TextSeed setting_seeds[] = {
     {"conf-fullscreen", "width=1920\r\nheight=1080\r\nfullscreen=1\r\nscale=integer\r\n"},
     {"conf-damaged", "width=0\nheight=tall\n"},
     {"conf-escape-codes", "\x1b[31mwidth\x1b[0m=640\n"},
+    {"conf-players", "\xEF\xBB\xBF# mine\r\nWidth = 800\r\ncolour=red\r\n\r\n[KEYS]\r\n"
+                     "fire = Space, Return\r\n; up=W\r\nkey.left=A\r\n[other]\r\nwidth=1\r\n"},
+    {"conf-keys-only", "key.fire=Return\n[keys]\nup=I\nup=W\n\n# the end"},
     {"game-options", words({"--data", "/usr/share/skyrake", "--window=900x500", "--fullscreen",
                             "--scale", "aspect", "--record", "game.rec"})},
     {"game-play", words({"--play", "game.rec", "--windowed"})},

@@ -16,10 +16,12 @@
 #      scaling, which window.conf then holds.
 #   2. no options: fullscreen and aspect again from window.conf, F11 back to 900 x 500; then
 #      options that win over the file.
-#   3. a damaged window.conf: a warning, the first window's size (twice 320 x 200 on this
-#      1280 x 1024 screen), centred; no Pictures directory: F12 writes into
+#   3. a window.conf that does not read as settings: a warning and a note in the window, the
+#      first window's size (twice 320 x 200 on this 1280 x 1024 screen), centred, and the file
+#      left byte for byte; no Pictures directory: F12 writes into
 #      ~/.local/share/skyrake/screenshots, never the directory the game was started from, and
-#      the note names the file for about two seconds.
+#      the note names the file for about two seconds. Then --window 1x1 and 16384x16384 open
+#      at 320 x 200 and at the screen's size, each saying so in one line, and are remembered so.
 #   4. --play of a short recording: the game closes its window itself when the recording ends.
 # Screenshots of the window and the game's output are kept in SHOTS. Every step has a
 # deadline; the first failing one ends the test with its name and its reason.
@@ -323,13 +325,18 @@ grep -qx 'width=700' "$conf" && grep -qx 'height=450' "$conf" && grep -qx 'fulls
     grep -qx 'scale=integer' "$conf" || fail "window.conf holds: $(cat "$conf")"
 
 # --- run 3: a damaged window.conf, no Pictures directory ----------------------------------------
-step="damaged window.conf"
-printf 'width=700\nheight=lots\n' >"$conf"
+step="a window.conf that does not read as settings"
+printf '# mine\nwidth=700\nheight=lots\n[keys]\nfire = Return\n' >"$conf"
+cp "$conf" "$work/players.conf"
 rm -rf "$HOME/Pictures"
 start_game "$work/start" --data "$data"
 for _ in $(seq 50); do [ -s "$shot_dir/game-$run.err" ] && break; sleep 0.1; done
-grep -q "warning: $conf is damaged" "$shot_dir/game-$run.err" ||
-    fail "no warning of the damaged file: $(cat "$shot_dir/game-$run.err")"
+said="warning: $conf does not read as settings (line 3: bad value for height)"
+grep -qF "$said; it is passed over and left as it is" "$shot_dir/game-$run.err" ||
+    fail "no warning of the file: $(cat "$shot_dir/game-$run.err")"
+look_note note-settings
+[ "$note_rows" -ge 16 ] && [ "$note_ink" -ge 30 ] ||
+    fail "the window does not say so (band $note_rows rows, $note_ink letter pixels)"
 
 step="the first window's size"
 expect_size 640 400
@@ -359,8 +366,26 @@ look_note note-gone
     fail "the note still shows 2.5 s later (band $note_rows rows, $note_ink letter pixels)"
 alive
 close_game
-grep -qx 'height=lots' "$conf" && fail "the damaged file was kept as it was"
-grep -qx "width=640" "$conf" || fail "window.conf holds: $(cat "$conf")"
+step="the file that did not read, after the game"
+cmp -s "$conf" "$work/players.conf" || fail "the file was written over: $(cat "$conf")"
+[ "$(grep -c 'warning: .*does not read as settings' "$shot_dir/game-$run.err")" = 1 ] ||
+    fail "not said once: $(cat "$shot_dir/game-$run.err")"
+
+step="--window 1x1 and 16384x16384"
+rm -f "$conf"
+for size in 1x1:320x200 16384x16384:1280x1024; do
+    asked=${size%%:*} opened=${size#*:}
+    start_game "$data" --window "$asked"
+    expect_size "${opened%x*}" "${opened#*x}"
+    said="skyrake: a ${asked/x/ x } window cannot be seen whole and grabbed on this"
+    said+=" 1280 x 1024 desktop; it opens at ${opened/x/ x }"
+    [ "$(cat "$shot_dir/game-$run.err")" = "$said" ] ||
+        fail "--window $asked said: $(cat "$shot_dir/game-$run.err")"
+    alive
+    close_game
+    grep -qx "width=${opened%x*}" "$conf" && grep -qx "height=${opened#*x}" "$conf" ||
+        fail "--window $asked left window.conf holding: $(cat "$conf")"
+done
 
 # --- run 4: a recorded game played back ---------------------------------------------------------
 step="--play: the window closes at the recording's end"
