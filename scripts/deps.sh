@@ -10,11 +10,17 @@
 #   deps.sh web-check  that, plus the web checks under node and in headless Chromium
 #                      (web.sh --check)
 #   deps.sh package    the Debian package and its checks (package.sh)
+#   deps.sh --list PROFILE   names the packages of PROFILE here, installed or not
 # Says in one line what it installs; apt's own lines go to a log (SKYRAKE_LOGS, default
 # build/logs/ of the checkout), named with its last lines when apt fails.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/steps.sh"
+list=no
+if [ "${1:-}" = --list ]; then
+    list=yes
+    shift
+fi
 profile=${1:-test}
 
 # The native build: the compiler, CMake and the libraries the game links.
@@ -75,6 +81,10 @@ package)
     ;;
 esac
 
+if [ "$list" = yes ]; then
+    printf '%s\n' "${need[@]}" | awk '!seen[$0]++'
+    exit 0
+fi
 missing=()
 for p in "${need[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
