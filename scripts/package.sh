@@ -2,19 +2,26 @@
 # package.sh -- the Debian package in one command: installs what is missing (scripts/deps.sh
 # package), builds SkyRake in build/, makes the .deb there with CPack, checks it with lintian
 # (no error and no warning may remain) and prints its path.
-#   bash scripts/package.sh
-#   sudo apt install ./build/skyrake_<version>_<arch>.deb        then installs it
-#   sudo bash packaging/check-deb.sh build/skyrake_<version>_<arch>.deb --window
-#                                                 tries it on a bare Debian 12
+#   bash scripts/package.sh                  make and check the .deb
+#   bash scripts/package.sh --bare-debian    then install it on a bare Debian 12 and start it
+#                                            there (packaging/check-deb.sh --window; root)
+#   sudo apt install ./build/skyrake_<version>_<arch>.deb    installs what it made
 # What each step printed is in build/logs/; a step that fails shows the end of its log.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/steps.sh"
+bare=no
 case ${1:-} in
 '') ;;
--h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-*) echo "package.sh: no options but --help" >&2; exit 2 ;;
+--bare-debian) bare=yes ;;
+-h|--help) sed -n '2,/^set /p' "$0" | sed -n 's/^# \{0,1\}//p'; exit 0 ;;
+*) echo "package.sh: unknown option $1 (package.sh --help lists them)" >&2; exit 2 ;;
 esac
+[ $# -le 1 ] || { echo "package.sh: one option at most" >&2; exit 2; }
+if [ "$bare" = yes ] && [ "$(id -u)" != 0 ]; then
+    echo "package.sh: --bare-debian needs root (sudo bash scripts/package.sh --bare-debian)" >&2
+    exit 2
+fi
 build=$root/build
 logs=$build/logs
 SKYRAKE_LOGS=$logs bash "$root/scripts/deps.sh" package
@@ -42,4 +49,8 @@ if [ -z "$deb" ] || [ ! -s "$deb" ]; then
     exit 1
 fi
 quietly "$logs/lintian.log" "checking it with lintian" check_deb
+if [ "$bare" = yes ]; then
+    quietly "$logs/bare-debian.log" "installing it on a bare Debian 12 and starting it there" \
+        bash "$root/packaging/check-deb.sh" "$deb" --window
+fi
 echo "$deb"

@@ -184,11 +184,12 @@ function serve(options) {
     options.realRoot = fs.realpathSync(options.root);
     const gzipped = new Map();     // file -> {key, bytes}
     let port = options.port;
+    let listening = null;          // the port it listens on, once it does
 
     async function answer(request, response) {
         if (request.method !== 'GET' && request.method !== 'HEAD')
             throw new Refusal(405, 'method not allowed', {'Allow': 'GET, HEAD'});
-        if (!hostIsOurs(request.headers.host, server.address().port))
+        if (!hostIsOurs(request.headers.host, listening))
             throw new Refusal(403, 'this server answers for 127.0.0.1 and localhost only');
         const urlPath = targetPath(request.url);
         // The base itself without its slash: to the base, so relative addresses work.
@@ -279,6 +280,7 @@ function serve(options) {
     });
     server.on('listening', () => {
         const address = server.address();
+        listening = address.port;
         process.stdout.write(`serving ${options.root} at http://127.0.0.1:${address.port}${options.base}\n`);
     });
     server.listen(port, '127.0.0.1');

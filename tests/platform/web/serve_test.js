@@ -12,6 +12,7 @@ const net = require('net');
 const os = require('os');
 const path = require('path');
 const test = require('node:test');
+const {performance} = require('perf_hooks');
 const zlib = require('zlib');
 
 const SERVER = path.join(__dirname, '..', '..', '..', 'scripts', 'web-serve.js');
@@ -51,7 +52,9 @@ function makeSite() {
 }
 
 // A server of its own, in a child process: {port, exited (a promise of its status), stop()}.
-async function startServer(site, args) {
+// One that ends before it listens is a failure, unless the case expects it (mayEnd): then its
+// port is {status}.
+async function startServer(site, args, mayEnd = false) {
     const options = {stdio: ['ignore', 'pipe', 'pipe']};
     if (asRoot)
         Object.assign(options, {uid: 65534, gid: 65534});
@@ -61,7 +64,10 @@ async function startServer(site, args) {
     let stderr = '';
     server.stdout.on('data', (d) => { stdout += d; });
     server.stderr.on('data', (d) => { stderr += d; });
-    const exited = new Promise((resolve) => server.on('exit', (code, signal) => resolve(signal || code)));
+    const exited = new Promise((resolve) => {
+        server.on('exit', (code, signal) => resolve(signal || code));
+        server.on('error', (error) => resolve(error.message));
+    });
     const port = await Promise.race([
         new Promise((resolve) => {
             const look = () => {
@@ -74,6 +80,10 @@ async function startServer(site, args) {
         exited.then((status) => ({status})),
         new Promise((resolve) => setTimeout(() => resolve({hang: true}), HANG).unref()),
     ]);
+    if (typeof port !== 'number' && !mayEnd) {
+        server.kill('SIGKILL');
+        throw new Error(`the server did not start (${JSON.stringify(port)}): ${stderr}`);
+    }
     const result = {
         port, exited, stderr: () => stderr,
         stop: async () => {
@@ -126,7 +136,6 @@ test('every request gets an answer, only files inside the site are served, and t
     const site = makeSite();
     const server = await startServer(site, ['--port', '0']);
     try {
-        assert.equal(typeof server.port, 'number', `the server did not start: ${server.stderr()}`);
         const cases = [
             // [target, status, the body it must be (when served)]
             ['/', 200, '<!doctype html><title>site</title>\n'],
@@ -313,34 +322,44 @@ test('gzip leaves the server free to answer others meanwhile', async () => {
     fs.chmodSync(path.join(site.site, 'large.js'), 0o644);
     const server = await startServer(site, ['--port', '0']);
     try {
-        // The order in which the answers begin: the large file's headers go once it is
-        // compressed; the small request, sent once the large one is on its way, is answered
-        // meanwhile.
-        const order = [];
-        let sent;
-        const wrote = new Promise((resolve) => { sent = resolve; });
+        // While the large file is read and compressed, small requests go one after another
+        // on one connection. A server that does either on its event loop answers none of them
+        // meanwhile: the longest wait between two answers is then nearly all the large
+        // file's time. Both are measured on this machine, in this run.
+        let headers = null;
         const large = new Promise((resolve, reject) => {
             const request = http.get({host: '127.0.0.1', port: server.port, path: '/large.js', agent: false,
                                       headers: {'Accept-Encoding': 'gzip'}}, (response) => {
-                order.push('large');
+                headers = performance.now();
                 const chunks = [];
                 response.on('data', (c) => chunks.push(c));
                 response.on('end', () => resolve({status: response.statusCode, headers: response.headers,
                                                    body: Buffer.concat(chunks)}));
             });
-            request.on('finish', sent);
             request.on('error', reject);
         });
-        await wrote;
-        const small = await get(server.port, '/page.js', {headers: {'Accept-Encoding': 'gzip'}});
-        order.push('small');
+        const start = performance.now();
+        const answered = [start];
+        const agent = new http.Agent({keepAlive: true, maxSockets: 1});
+        while (headers === null) {
+            const small = await get(server.port, '/page.js', {agent, headers: {'Accept-Encoding': 'gzip'}});
+            assert.equal(small.status, 200);
+            assert.equal(zlib.gunzipSync(small.body).toString(), 'console.log("page");\n');
+            answered.push(performance.now());
+        }
+        agent.destroy();
         const big = await large;
-        assert.equal(small.status, 200);
-        assert.equal(zlib.gunzipSync(small.body).toString(), 'console.log("page");\n');
         assert.equal(big.status, 200);
         assert.equal(big.headers['content-encoding'], 'gzip');
         assert.ok(zlib.gunzipSync(big.body).equals(Buffer.from(bigText)));
-        assert.deepEqual(order, ['small', 'large']);
+        answered.push(headers);
+        let longest = 0;
+        for (let i = 1; i < answered.length; ++i)
+            longest = Math.max(longest, answered[i] - answered[i - 1]);
+        const whole = headers - start;
+        assert.ok(longest < whole / 2,
+                  `no answer for ${longest.toFixed(0)} ms of the large file's ${whole.toFixed(0)} ms ` +
+                  `(${answered.length - 2} small answers meanwhile)`);
         await server.alive();
     } finally {
         await server.stop();
@@ -357,7 +376,7 @@ test('a port past 65535 is the server\'s own message, not a crash', async () => 
         holder.listen(65535, '127.0.0.1', resolve);
     });
     try {
-        const server = await startServer(site, ['--port', '65535', '--try-ports', '5']);
+        const server = await startServer(site, ['--port', '65535', '--try-ports', '5'], true);
         assert.deepEqual(server.port, {status: 1}, 'the server should have ended with status 1');
         assert.match(server.stderr(), /^web-serve\.js: cannot listen on 127\.0\.0\.1:65535/m);
         assert.doesNotMatch(server.stderr(), /RangeError|\n\s+at /);
