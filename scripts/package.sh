@@ -25,15 +25,6 @@ fi
 build=$root/build
 logs=$build/logs
 SKYRAKE_LOGS=$logs bash "$root/scripts/deps.sh" package
-jobs=$(nproc 2>/dev/null || echo 2)
-
-opts=()
-# A first build for the package skips the tests; a tree the tests already built keeps them.
-[ -f "$build/CMakeCache.txt" ] || opts=(-DSKYRAKE_TESTS=OFF)
-build() {
-    cmake -S "$root" -B "$build" -G Ninja "${opts[@]}"
-    cmake --build "$build" --parallel "$jobs"
-}
 make_deb() {
     (cd "$build" && cpack -G DEB)
 }
@@ -41,7 +32,7 @@ check_deb() {
     # lintian would rather not run as root; that line is no finding.
     lintian --fail-on error,warning "$deb"
 }
-quietly "$logs/build.log" "building SkyRake in build/" build
+quietly "$logs/build.log" "building SkyRake in build/" player_build "$root" "$build"
 quietly "$logs/cpack.log" "making the Debian package" make_deb
 deb=$(sed -n 's/^CPack: - package: \(.*\.deb\) generated\.$/\1/p' "$logs/cpack.log" | tail -n 1)
 if [ -z "$deb" ] || [ ! -s "$deb" ]; then

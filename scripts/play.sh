@@ -7,15 +7,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/steps.sh"
 logs=$root/build/logs
 SKYRAKE_LOGS=$logs bash "$root/scripts/deps.sh" play
-jobs=$(nproc 2>/dev/null || echo 2)
-opts=()
-# A first build for playing skips the tests; a tree the tests already built keeps them.
-[ -f "$root/build/CMakeCache.txt" ] || opts=(-DSKYRAKE_TESTS=OFF)
-build() {
-    cmake -S "$root" -B "$root/build" -G Ninja "${opts[@]}"
-    cmake --build "$root/build" --parallel "$jobs" --target skyrake sr_data
-}
-quietly "$logs/build.log" "building the game in build/" build
+quietly "$logs/build.log" "building the game in build/" player_build "$root" "$root/build" skyrake sr_data
 # The game reads its data from the folder --data names, the last one counting: the player's own
 # comes after this one.
 exec "$root/build/skyrake" --data "$root/build/data" "$@"

@@ -4,6 +4,10 @@
 #
 #   quietly LOG WHAT COMMAND...   runs COMMAND (a program or a function of the caller's, in a
 #                                 subshell, with errexit), its output into LOG (made anew)
+#   player_build ROOT DIR [TARGET...]
+#                                 configures the native tree DIR of the checkout ROOT and
+#                                 builds TARGETs (everything when none): a first build leaves
+#                                 the tests out, a tree the tests configured keeps them
 #
 # quietly ends the command itself when the step fails; call it as a command of its own, never
 # as the condition of an if or beside && or || (bash turns errexit off for all a function does
@@ -30,4 +34,12 @@ quietly() {
         printf 'the whole log: %s\n' "$log"
     } >&2
     exit "$status"
+}
+
+player_build() {
+    local root=$1 dir=$2 opts=()
+    shift 2
+    [ -f "$dir/CMakeCache.txt" ] || opts=(-DSKYRAKE_TESTS=OFF)
+    cmake -S "$root" -B "$dir" -G Ninja "${opts[@]}"
+    cmake --build "$dir" --parallel "$(nproc 2>/dev/null || echo 2)" ${1:+--target "$@"}
 }

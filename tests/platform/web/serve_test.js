@@ -130,12 +130,31 @@ function raw(port, text) {
     });
 }
 
+// A case on a site of its own with a server of its own: PREPARE(site) adds to the site and may
+// give back what to undo at the end; BODY(server, site) is the case. The server must still be
+// running and answering after it; then both go.
+async function onSite(prepare, body) {
+    const site = makeSite();
+    let server = null;
+    let undo = null;
+    try {
+        undo = prepare ? await prepare(site) : null;
+        server = await startServer(site, ['--port', '0']);
+        await body(server, site);
+        await server.alive();
+    } finally {
+        if (undo)
+            await undo();
+        if (server)
+            await server.stop();
+        site.remove();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 test('every request gets an answer, only files inside the site are served, and the server stays up', async () => {
-    const site = makeSite();
-    const server = await startServer(site, ['--port', '0']);
-    try {
+    await onSite(null, async (server) => {
         const cases = [
             // [target, status, the body it must be (when served)]
             ['/', 200, '<!doctype html><title>site</title>\n'],
@@ -191,17 +210,11 @@ test('every request gets an answer, only files inside the site are served, and t
         assert.equal(head.status, 200);
         assert.equal(head.headers['content-length'], '21');
         assert.equal(head.headers['content-type'], 'text/javascript; charset=utf-8');
-        await server.alive();
-    } finally {
-        await server.stop();
-        site.remove();
-    }
+    });
 });
 
 test('only 127.0.0.1 and localhost, on the server\'s own port, are answered', async () => {
-    const site = makeSite();
-    const server = await startServer(site, ['--port', '0']);
-    try {
+    await onSite(null, async (server) => {
         const p = server.port;
         const cases = [
             [`127.0.0.1:${p}`, 200], [`localhost:${p}`, 200], [`LocalHost:${p}`, 200],
@@ -217,22 +230,17 @@ test('only 127.0.0.1 and localhost, on the server\'s own port, are answered', as
         }
         // HTTP/1.0 needs no Host header; without one, nothing is served.
         assert.equal(await raw(p, 'GET / HTTP/1.0\r\n\r\n'), 403);
-        await server.alive();
-    } finally {
-        await server.stop();
-        site.remove();
-    }
+    });
 });
 
 test('a file over 2 GB is sent as it is, and the server stays up', async () => {
-    const site = makeSite();
-    const big = path.join(site.site, 'big.bin');
     const size = 2.5 * 1024 * 1024 * 1024;
-    fs.writeFileSync(big, '');
-    fs.truncateSync(big, size);        // sparse: it takes no room on the disk
-    fs.chmodSync(big, 0o644);
-    const server = await startServer(site, ['--port', '0']);
-    try {
+    await onSite((site) => {
+        const big = path.join(site.site, 'big.bin');
+        fs.writeFileSync(big, '');
+        fs.truncateSync(big, size);        // sparse: it takes no room on the disk
+        fs.chmodSync(big, 0o644);
+    }, async (server) => {
         const head = await get(server.port, '/big.bin', {method: 'HEAD',
                                                          headers: {'Accept-Encoding': 'gzip'}});
         assert.equal(head.status, 200);
@@ -258,28 +266,24 @@ test('a file over 2 GB is sent as it is, and the server stays up', async () => {
         });
         assert.equal(first.status, 200);
         assert.ok(first.bytes.every((b) => b === 0));
-        await server.alive();
-    } finally {
-        await server.stop();
-        site.remove();
-    }
+    });
 });
 
 test('a file removed and put back while it is asked for is served whole or not found', async () => {
-    const site = makeSite();
-    const name = path.join(site.site, 'flicker.txt');
-    const away = path.join(site.top, 'flicker.away');
     const text = 'here one moment\n'.repeat(64);
-    fs.writeFileSync(name, text);
-    fs.chmodSync(name, 0o644);
-    // Another process moves the file out of the site and back as fast as it can, so that it
-    // goes between the moment the server finds the file and the moment it reads it.
-    const mover = child.spawn(process.execPath, ['-e', `
-        const fs = require('fs');
-        const [a, b] = process.argv.slice(1);
-        for (;;) { fs.renameSync(a, b); fs.renameSync(b, a); }`, name, away], {stdio: 'ignore'});
-    const server = await startServer(site, ['--port', '0']);
-    try {
+    await onSite((site) => {
+        const name = path.join(site.site, 'flicker.txt');
+        fs.writeFileSync(name, text);
+        fs.chmodSync(name, 0o644);
+        // Another process moves the file out of the site and back as fast as it can, so that
+        // it goes between the moment the server finds the file and the moment it reads it.
+        const mover = child.spawn(process.execPath, ['-e', `
+            const fs = require('fs');
+            const [a, b] = process.argv.slice(1);
+            for (;;) { fs.renameSync(a, b); fs.renameSync(b, a); }`,
+            name, path.join(site.top, 'flicker.away')], {stdio: 'ignore'});
+        return () => mover.kill('SIGKILL');
+    }, async (server) => {
         const agent = new http.Agent({keepAlive: true, maxSockets: 8});
         const seen = {200: 0, 404: 0};
         for (let round = 0; round < 100; ++round) {
@@ -294,16 +298,10 @@ test('a file removed and put back while it is asked for is served whole or not f
         }
         agent.destroy();
         assert.equal(seen[200] + seen[404], 3000);
-        await server.alive();
-    } finally {
-        mover.kill('SIGKILL');
-        await server.stop();
-        site.remove();
-    }
+    });
 });
 
 test('gzip leaves the server free to answer others meanwhile', async () => {
-    const site = makeSite();
     // 24 MB of text that compresses slowly at the server's level 9: a long job for gzip.
     let seed = 7;
     const words = Array.from({length: 4096}, () => {
@@ -318,10 +316,10 @@ test('gzip leaves the server free to answer others meanwhile', async () => {
         n += line.length;
     }
     const bigText = lines.join('');
-    fs.writeFileSync(path.join(site.site, 'large.js'), bigText);
-    fs.chmodSync(path.join(site.site, 'large.js'), 0o644);
-    const server = await startServer(site, ['--port', '0']);
-    try {
+    await onSite((site) => {
+        fs.writeFileSync(path.join(site.site, 'large.js'), bigText);
+        fs.chmodSync(path.join(site.site, 'large.js'), 0o644);
+    }, async (server) => {
         // While the large file is read and compressed, small requests go one after another
         // on one connection. A server that does either on its event loop answers none of them
         // meanwhile: the longest wait between two answers is then nearly all the large
@@ -360,11 +358,7 @@ test('gzip leaves the server free to answer others meanwhile', async () => {
         assert.ok(longest < whole / 2,
                   `no answer for ${longest.toFixed(0)} ms of the large file's ${whole.toFixed(0)} ms ` +
                   `(${answered.length - 2} small answers meanwhile)`);
-        await server.alive();
-    } finally {
-        await server.stop();
-        site.remove();
-    }
+    });
 });
 
 test('a port past 65535 is the server\'s own message, not a crash', async () => {
@@ -392,10 +386,11 @@ test('a port past 65535 is the server\'s own message, not a crash', async () => 
 });
 
 test('20,000 requests, then 5,000 clients that never finish theirs, and the server still answers', async () => {
-    const site = makeSite();
-    const server = await startServer(site, ['--port', '0']);
     const sockets = [];
-    try {
+    await onSite(() => () => {
+        for (const s of sockets)
+            s.destroy();
+    }, async (server) => {
         const agent = new http.Agent({keepAlive: true, maxSockets: 32});
         for (let round = 0; round < 200; ++round) {
             const answers = await Promise.all(Array.from({length: 100},
@@ -417,11 +412,5 @@ test('20,000 requests, then 5,000 clients that never finish theirs, and the serv
             else
                 s.once('connect', resolve).once('error', resolve);
         })));
-        await server.alive();
-    } finally {
-        for (const s of sockets)
-            s.destroy();
-        await server.stop();
-        site.remove();
-    }
+    });
 });
