@@ -103,4 +103,6 @@ apt_install() {
         --no-install-recommends "${missing[@]}"
 }
 logs=${SKYRAKE_LOGS:-$root/build/logs}
-quietly "$logs/deps-$profile.log" "installing ${#missing[@]} Debian packages ($profile): ${missing[*]}" apt_install
+what=packages
+[ ${#missing[@]} -gt 1 ] || what=package
+quietly "$logs/deps-$profile.log" "installing ${#missing[@]} Debian $what ($profile): ${missing[*]}" apt_install

@@ -110,11 +110,11 @@ build_gtest() {   # PREFIX
 
 # The libraries go into the prefix, each kept while the versions it was built with stand.
 emscripten_version() { dpkg-query -W -f='${Version}' emscripten; }
+# The sources are fetched once; the version of Emscripten names the build.
+libs_stamp() { echo "emscripten $(emscripten_version), recipe 3"; }
 
 build_libs() {
     local deps=$web/deps prefix=$web/deps/prefix
-    # The sources are fetched once; the version of Emscripten names the build.
-    local stamp="emscripten $(emscripten_version), recipe 3"
     rm -rf "$prefix" "$deps/src"
     mkdir -p "$deps/src" "$prefix"
     bash "$root/scripts/debian-source.sh" "$deps/apt" "$deps/src" zlib libpng1.6
@@ -127,11 +127,10 @@ build_libs() {
     build_libpng "$psrc" "$prefix"
     basename "$zsrc" >"$prefix/source"
     basename "$psrc" >>"$prefix/source"
-    echo "$stamp" >"$prefix/stamp"
+    libs_stamp >"$prefix/stamp"
 }
 libs_built() {
-    [ -f "$web/deps/prefix/stamp" ] &&
-        [ "$(cat "$web/deps/prefix/stamp")" = "emscripten $(emscripten_version), recipe 3" ]
+    [ -f "$web/deps/prefix/stamp" ] && [ "$(cat "$web/deps/prefix/stamp")" = "$(libs_stamp)" ]
 }
 
 # GoogleTest, for the suites built for the web (the checks only).
