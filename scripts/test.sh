@@ -9,27 +9,35 @@
 #      the page in headless Chromium.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-bash "$root/scripts/deps.sh" test
+. "$root/scripts/steps.sh"
+logs=$root/build/logs
+SKYRAKE_LOGS=$logs bash "$root/scripts/deps.sh" test
 jobs=$(nproc 2>/dev/null || echo 2)
 
 step() { printf '\n== %s\n' "$*"; }
+# build_tree DIR CMAKE_OPTION...: configures and builds everything in DIR.
+build_tree() {
+    local dir=$1
+    shift
+    cmake -S "$root" -B "$dir" -G Ninja "$@"
+    cmake --build "$dir" --parallel "$jobs"
+}
 
 step "normal build"
-cmake -S "$root" -B "$root/build" -G Ninja -DSKYRAKE_TESTS=ON >/dev/null
-cmake --build "$root/build" --parallel "$jobs"
+quietly "$logs/build.log" "building everything in build/" build_tree "$root/build" -DSKYRAKE_TESTS=ON
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
 
 step "sanitizer build (ASan + UBSan + leaks)"
-cmake -S "$root" -B "$root/build-asan" -G Ninja -DSKYRAKE_TESTS=ON -DSKYRAKE_SANITIZE=ON \
-      -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$root/build-asan" --parallel "$jobs"
+quietly "$logs/build-asan.log" "building everything in build-asan/" build_tree "$root/build-asan" \
+    -DSKYRAKE_TESTS=ON -DSKYRAKE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
 
 if [ -f "$root/tests/system/fuzz/CMakeLists.txt" ]; then
     step "fuzzers (bounded)"
-    cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DSKYRAKE_FUZZ=ON -DSKYRAKE_SDL=OFF \
-          -DSKYRAKE_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+    quietly "$logs/build-fuzz.log" "building the fuzzers in build-fuzz/" build_tree "$root/build-fuzz" \
+        -DSKYRAKE_FUZZ=ON -DSKYRAKE_SDL=OFF -DSKYRAKE_TESTS=OFF \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     cmake --build "$root/build-fuzz" --parallel "$jobs" --target fuzz_short
 fi
 

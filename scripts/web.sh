@@ -1,26 +1,29 @@
 #!/usr/bin/env bash
 # web.sh -- SkyRake in the browser: installs what is missing, builds the site and the headless
-# runner for node, runs the web checks, then serves the site on 127.0.0.1 for a player.
-#   web.sh                 build, check, then serve (Ctrl+C stops the server)
-#   web.sh --build-only    build only: build-web/site/ and build-web/skyrake-run.js
-#   web.sh --check         build and check; no server (the test command runs this)
-#   web.sh --serve         serve what is built, without building or checking
+# runner for node, and serves the site on 127.0.0.1 for a player; or runs the web checks.
+#   web.sh                 build, then serve (Ctrl+C stops the server)
+#   web.sh --build-only    build what the checks use and run nothing: build-web/site/,
+#                          build-web/skyrake-run.js, the suites for node, puppeteer-core
+#   web.sh --check         build that and run the checks; no server (the test command runs this)
+#   web.sh --serve         serve what is built, without building
 # Options: --port N (default 8317, the first free one from there); --dir DIR builds in DIR
 # instead of build-web/. CHROMIUM=/path/to/chromium picks the browser of the page checks
 # (default: chromium on the PATH).
 #
 # What it makes, all under build-web/ (the native build it compares with is build/):
-#   deps/        zlib and libpng built for the web from Debian's own sources, and GoogleTest
-#                from Debian's googletest sources, each once (kept while their version stands)
+#   deps/        zlib and libpng built for the web from Debian's own sources, and (for the
+#                checks) GoogleTest from Debian's googletest sources, each once (kept while
+#                their version stands)
 #   site/        every file a static server needs for the game, and nothing else
 #   skyrake-run.js (+ .wasm)   the headless runner under node, on host paths
 #   npm/         puppeteer-core as package-lock.json pins it
 #   page-shots/  screenshots of the page in headless Chromium
+#   logs/        what each step printed; a step that fails names its log and shows its end
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 web="$root/build-web"
 native="$root/build"
-mode=all
+mode=play
 port=8317
 while [ $# -gt 0 ]; do
     case $1 in
@@ -32,7 +35,7 @@ while [ $# -gt 0 ]; do
     --port=*) port=${1#--port=} ;;
     --dir) [ $# -ge 2 ] || { echo "web.sh: --dir needs a folder" >&2; exit 2; }
            web=$(mkdir -p "$2" && cd "$2" && pwd); shift ;;
-    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,/^set /p' "$0" | sed -n 's/^# \{0,1\}//p'; exit 0 ;;
     *) echo "web.sh: unknown option $1 (web.sh --help lists them)" >&2; exit 2 ;;
     esac
     shift
@@ -41,6 +44,8 @@ case $port in ''|*[!0-9]*) echo "web.sh: --port needs a number" >&2; exit 2 ;; e
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -le 6 ] || jobs=6
 
+. "$root/scripts/steps.sh"
+logs=$web/logs
 step() { printf '\n== %s\n' "$*"; }
 started=$(date +%s)
 
@@ -54,22 +59,9 @@ node_run=(node --no-experimental-fetch)
 # Packages
 
 install_web_packages() {
-    local need=(emscripten chromium nodejs dpkg-dev googletest fonts-dejavu-core xz-utils)
-    local missing=() p
-    for p in "${need[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
-            missing+=("$p")
-    done
-    # Debian's nodejs comes without npm, which is a package of its own there; a node from
-    # elsewhere brings its own npm, and Debian's would conflict with it.
-    command -v npm >/dev/null || missing+=(npm)
-    [ ${#missing[@]} -eq 0 ] && return 0
-    local sudo=""
-    [ "$(id -u)" = 0 ] || sudo=sudo
-    echo "installing: ${missing[*]}" >&2
-    $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
-        --no-install-recommends "${missing[@]}"
+    local profile=web
+    [ "$mode" = play ] || profile=web-check
+    SKYRAKE_LOGS=$logs bash "$root/scripts/deps.sh" "$profile"
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -116,17 +108,13 @@ build_gtest() {   # PREFIX
     cmake --install "$prefix/obj/gtest" >/dev/null
 }
 
-build_deps() {
+# The libraries go into the prefix, each kept while the versions it was built with stand.
+emscripten_version() { dpkg-query -W -f='${Version}' emscripten; }
+# The sources are fetched once; the version of Emscripten names the build.
+libs_stamp() { echo "emscripten $(emscripten_version), recipe 3"; }
+
+build_libs() {
     local deps=$web/deps prefix=$web/deps/prefix
-    local emver gtver
-    emver=$(dpkg-query -W -f='${Version}' emscripten)
-    gtver=$(dpkg-query -W -f='${Version}' googletest)
-    # The sources are fetched once; the versions Debian gave name the build.
-    local stamp="emscripten $emver, googletest $gtver, recipe 2"
-    if [ -f "$prefix/stamp" ] && [ "$(cat "$prefix/stamp")" = "$stamp" ]; then
-        echo "zlib, libpng and GoogleTest for the web: built ($(cat "$prefix/source"))"
-        return 0
-    fi
     rm -rf "$prefix" "$deps/src"
     mkdir -p "$deps/src" "$prefix"
     bash "$root/scripts/debian-source.sh" "$deps/apt" "$deps/src" zlib libpng1.6
@@ -137,11 +125,23 @@ build_deps() {
         { echo "web.sh: the zlib or libpng source did not unpack under $deps/src" >&2; exit 1; }
     build_zlib "$zsrc" "$prefix"
     build_libpng "$psrc" "$prefix"
-    build_gtest "$prefix"
     basename "$zsrc" >"$prefix/source"
     basename "$psrc" >>"$prefix/source"
-    echo "googletest-$gtver" >>"$prefix/source"
-    echo "$stamp" >"$prefix/stamp"
+    libs_stamp >"$prefix/stamp"
+}
+libs_built() {
+    [ -f "$web/deps/prefix/stamp" ] && [ "$(cat "$web/deps/prefix/stamp")" = "$(libs_stamp)" ]
+}
+
+# GoogleTest, for the suites built for the web (the checks only).
+gtest_stamp() { echo "emscripten $(emscripten_version), googletest $(dpkg-query -W -f='${Version}' googletest)"; }
+build_gtest_once() {
+    local prefix=$web/deps/prefix
+    build_gtest "$prefix"
+    gtest_stamp >"$prefix/stamp-gtest"
+}
+gtest_built() {
+    [ -f "$web/deps/prefix/stamp-gtest" ] && [ "$(cat "$web/deps/prefix/stamp-gtest")" = "$(gtest_stamp)" ]
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -150,19 +150,25 @@ build_deps() {
 build_native() {
     # The web checks compare with the native headless runner on the same data; a tree the
     # test command already configured is used as it is.
-    bash "$root/scripts/deps.sh" play
     if [ ! -f "$native/CMakeCache.txt" ]; then
-        cmake -S "$root" -B "$native" -G Ninja -DSKYRAKE_TESTS=OFF >/dev/null
+        cmake -S "$root" -B "$native" -G Ninja -DSKYRAKE_TESTS=OFF
     fi
     cmake --build "$native" --parallel "$jobs" --target skyrake-run sr_data
 }
 
 build_web() {
-    local prefix=$web/deps/prefix
-    if [ ! -f "$web/CMakeCache.txt" ]; then
+    local prefix=$web/deps/prefix opts=()
+    # The checks build the suites; a player's first build leaves them out, and a tree the
+    # checks configured keeps them.
+    if [ "$mode" != play ]; then
+        opts=(-DSKYRAKE_TESTS=ON)
+    elif [ ! -f "$web/CMakeCache.txt" ]; then
+        opts=(-DSKYRAKE_TESTS=OFF)
+    fi
+    if [ ! -f "$web/CMakeCache.txt" ] || [ ${#opts[@]} -gt 0 ]; then
         cmake -S "$root" -B "$web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
             -DCMAKE_TOOLCHAIN_FILE="$root/platform/web/toolchain.cmake" \
-            -DSKYRAKE_WEB_PREFIX="$prefix" >/dev/null
+            -DSKYRAKE_WEB_PREFIX="$prefix" "${opts[@]}"
     fi
     cmake --build "$web" --parallel "$jobs"
     [ -f "$web/skyrake-run.js" ] && [ -f "$web/site/index.html" ] ||
@@ -204,18 +210,30 @@ if [ "$mode" = serve ]; then
     serve
 fi
 
-step "packages for the web build"
+step "the web build in ${web/#$root\//}/"
 install_web_packages
-step "zlib, libpng and GoogleTest for the web"
-build_deps
-step "native build (the checks compare with it)"
-build_native
-step "web build in build-web/"
-build_web
-printf '\nthe site: %s (%s files)\nthe headless runner for node: %s\n' "$web/site" \
+if ! libs_built; then
+    quietly "$logs/libs.log" "zlib and libpng for the web, from Debian's sources" build_libs
+fi
+if [ "$mode" != play ]; then
+    if ! gtest_built; then
+        quietly "$logs/gtest.log" "GoogleTest for the web" build_gtest_once
+    fi
+    # The native build the checks compare with.
+    quietly "$logs/native.log" "the native runner and data in ${native/#$root\//}/" build_native
+fi
+quietly "$logs/build.log" "the game for the web" build_web
+printf 'the site: %s (%s files)\nthe headless runner for node: %s\n' "$web/site" \
     "$(find "$web/site" -type f | wc -l)" "$web/skyrake-run.js"
-step "puppeteer-core for the page checks"
-install_npm
+
+if [ "$mode" = play ]; then
+    serve
+fi
+quietly "$logs/npm.log" "puppeteer-core for the page checks" install_npm
+[ "$mode" = check ] || exit 0
+
+step "the site server"
+"${node_run[@]}" "$root/tests/platform/web/serve_test.js"
 
 # What the headless suite cannot do under node, left out by name; every other test runs, the
 # game's own among them, and the program tests start their programs through node (the test
@@ -297,17 +315,11 @@ compare_golden() {
     echo "the $n golden games under node: the traces of Linux, byte for byte"
 }
 
-if [ "$mode" != build ]; then
-    step "the headless suite and the golden games under node"
-    run_node_suite
-    compare_golden
-    step "the page in headless Chromium"
-    NODE_PATH="$web/npm/node_modules" "${node_run[@]}" "$root/tests/platform/web/page_test.js" \
-        --site "$web/site" --native "$native" --node-run "$web/skyrake-run.js" \
-        --shots "$web/page-shots"
-    printf '\nthe web build and its checks took %s s\n' "$(( $(date +%s) - started ))"
-fi
-
-if [ "$mode" = all ]; then
-    serve
-fi
+step "the headless suite and the golden games under node"
+run_node_suite
+compare_golden
+step "the page in headless Chromium"
+NODE_PATH="$web/npm/node_modules" "${node_run[@]}" "$root/tests/platform/web/page_test.js" \
+    --site "$web/site" --native "$native" --node-run "$web/skyrake-run.js" \
+    --shots "$web/page-shots"
+printf '\nthe web build and its checks took %s s\n' "$(( $(date +%s) - started ))"

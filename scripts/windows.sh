@@ -48,9 +48,11 @@ report() {
     [ "$status" = 0 ] || printf '== windows: FAILED (status %s)\n' "$status"
 }
 trap report EXIT
+. "$root/scripts/steps.sh"
+logs=$out/logs
 
 step "installing what is missing"
-bash "$root/scripts/deps.sh" windows
+SKYRAKE_LOGS=$logs bash "$root/scripts/deps.sh" windows
 
 # ---------------------------------------------------------------------------------------------
 # The libraries for Windows. Each is built once into the prefix; its stamp holds what it was
@@ -68,17 +70,18 @@ dep_built() { [ -f "$prefix/stamps/$1" ] && [ "$(cat "$prefix/stamps/$1")" = "$(
 
 # build_dep NAME SOURCE_DIR CMAKE_OPTION...: configures, builds and installs into the prefix.
 build_dep() {
+    quietly "$logs/$1.log" "building $1 for Windows" build_dep_steps "$@"
+}
+build_dep_steps() {
     local name=$1 source=$2
     shift 2
     local tree=$deps/build-$name
     rm -rf "$tree"
     cmake -S "$source" -B "$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
           -DSKYRAKE_WINDOWS_PREFIX="$prefix" -DSKYRAKE_WINE_PREFIX="$wine_prefix" \
-          -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$tree.log" 2>&1 ||
-        { tail -n 30 "$tree.log" >&2; return 1; }
-    cmake --build "$tree" --parallel "$jobs" >>"$tree.log" 2>&1 ||
-        { tail -n 30 "$tree.log" >&2; return 1; }
-    cmake --install "$tree" >>"$tree.log" 2>&1 || { tail -n 30 "$tree.log" >&2; return 1; }
+          -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
+    cmake --build "$tree" --parallel "$jobs"
+    cmake --install "$tree"
     mkdir -p "$prefix/stamps"
     dep_stamp "$name" "$@" >"$prefix/stamps/$name"
     rm -rf "$tree"
@@ -98,7 +101,8 @@ dep_built sdl2 "${sdl_options[@]}" || sources+=(libsdl2)
 if [ ${#sources[@]} -gt 0 ]; then
     step "fetching Debian's sources: ${sources[*]}"
     rm -rf "$deps/src"
-    bash "$root/scripts/debian-source.sh" "$deps/apt" "$deps/src" "${sources[@]}"
+    quietly "$logs/sources.log" "fetching ${sources[*]} from Debian's source packages" \
+        bash "$root/scripts/debian-source.sh" "$deps/apt" "$deps/src" "${sources[@]}"
 fi
 source_dir() {
     local dir
@@ -142,9 +146,12 @@ linux_build=${SKYRAKE_LINUX_BUILD:-}
 if [ -z "$linux_build" ]; then
     step "Linux skyrake-run for the cross-host check"
     linux_build=$out/linux
-    cmake -S "$root" -B "$linux_build" -G Ninja -DSKYRAKE_SDL=OFF -DSKYRAKE_TESTS=OFF \
-          -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$linux_build" --parallel "$jobs" --target skyrake-run sr_data
+    linux_runner() {
+        cmake -S "$root" -B "$linux_build" -G Ninja -DSKYRAKE_SDL=OFF -DSKYRAKE_TESTS=OFF \
+              -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        cmake --build "$linux_build" --parallel "$jobs" --target skyrake-run sr_data
+    }
+    quietly "$logs/linux.log" "building the Linux skyrake-run in ${linux_build#$root/}/" linux_runner
 fi
 
 # ---------------------------------------------------------------------------------------------
@@ -158,13 +165,18 @@ end_session() { "$wine_run" "$wine_prefix" --end >/dev/null 2>&1 || true; }
 trap 'status=$?; end_session; report "$status"' EXIT
 
 step "Windows build"
-cmake -S "$root" -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-      -DSKYRAKE_WINDOWS_PREFIX="$prefix" -DSKYRAKE_WINE_PREFIX="$wine_prefix" \
-      -DSKYRAKE_LINUX_BUILD="$linux_build" -DSKYRAKE_TESTS=ON >/dev/null
-cmake --build "$out" --parallel "$jobs"
+windows_build() {
+    cmake -S "$root" -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+          -DSKYRAKE_WINDOWS_PREFIX="$prefix" -DSKYRAKE_WINE_PREFIX="$wine_prefix" \
+          -DSKYRAKE_LINUX_BUILD="$linux_build" -DSKYRAKE_TESTS=ON
+    cmake --build "$out" --parallel "$jobs"
+}
+quietly "$logs/build.log" "building skyrake.exe, skyrake-run.exe and the tests in ${out#$root/}/" \
+    windows_build
 
 step "release zip"
-(cd "$out" && cpack -G ZIP >/dev/null)
+release_zip() { cd "$out" && cpack -G ZIP; }
+quietly "$logs/cpack.log" "making the release zip" release_zip
 zip=$out/SkyRake-$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$out/CPackConfig.cmake")-win64.zip
 [ -s "$zip" ] || { echo "windows.sh: cpack made no $zip" >&2; exit 1; }
 echo "$zip"
