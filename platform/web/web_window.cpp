@@ -94,6 +94,8 @@ EM_JS(int, web_gamepad_connected_since, (int clear), {
     if (clear)
         Module['skyrakePadSeen'] = false;
     return seen;
+});
+
 // The overlay over the view (the menu, the first start's card): a canvas of the view's place on
 // the page at the screen's own pixels, made at its first use; the pointer over it goes to the
 // menu. shown 0 hides it. Its size in pixels comes back in *width, *height when rgba is null.
