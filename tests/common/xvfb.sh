@@ -271,8 +271,10 @@ see_the_start() {
                 fi
                 look "level-$shot_number" "$level"
                 if [ "$opening" -ge 900 ]; then seen=level; return 0; fi
-                # The level, but the intro has moved it on.
-                [ "$sheet" -ge 700 ] && [ "$ship" -ge 20 ]
+                # Still the opening picture, or the level that the intro has moved on.
+                eval "$(look_tool facts "$data" "$opening_ref" "$shot_dir/level-$shot_number.png")" ||
+                    fail "cannot read screenshot level-$shot_number"
+                [ "$opening" -lt 900 ]
             }
             wait_for level_or_later ||
                 fail "the level never followed the opening picture (opening $opening, ship $ship, sheet $sheet)"

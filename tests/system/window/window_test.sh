@@ -9,7 +9,8 @@
 # as on any desktop), and the game in it with a home of its own:
 #   0. the window keys at once: F12 under the opening picture saves it (the picture is the
 #      headless runner's, RUNNER, as LOOK compares them) and the window says so (the note), F11
-#      during the intro goes fullscreen before the game plays and the picture fills it.
+#      during the intro goes fullscreen before the game plays (by when the window manager made
+#      it so, and when the game's recording began) and the picture fills it.
 #   1. --window 900x500, started elsewhere with a wrong --data before the right one: the
 #      window's class and icon (the icon tool's picture, ICON); each scaling's black bars,
 #      switched with F10; F11 and Alt+Enter into fullscreen and back, by the window's geometry;
@@ -200,10 +201,21 @@ run0() {
     [ "$noted" = 1 ] || { why="no screenshot in the 2 s after F12 showed the note"; return 1; }
 
     step="F11 during the intro"
+    intro_shows() { look_note intro; [ "$opening" -lt 500 ] && [ "$sheet" -ge 700 ]; }
+    wait_for intro_shows || fail "the level never followed the opening picture"
     [ -e "$rec" ] && { why="the game played before F11 was pressed"; return 1; }
     key F11
     expect_size 1280 1024
-    [ -e "$rec" ] && { why="fullscreen was seen only once the game played"; return 1; }
+    # The game puts its recording in place as it begins to play: the window manager must have
+    # made the window fullscreen before then (its line says when; 50 ms is more than the
+    # clocks of the two can be apart).
+    local granted placed
+    granted=$(awk '$1 == "fullscreen" && $2 == "on" { t = $3 } END { print t }' "$work/wm.out")
+    if [ -e "$rec" ]; then
+        placed=$(stat -c %.9Z "$rec" | tr -d .)
+        [ "$granted" -lt $((placed - 50000000)) ] ||
+            { why="fullscreen came only as the game began to play"; return 1; }
+    fi
     expect_bars intro-fullscreen 0 0 0 0
     key F11
     expect_size 900 500
