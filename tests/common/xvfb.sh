@@ -51,8 +51,11 @@ kit_cleanup() {
 
 fail() {
     echo "$check_name FAILED at step '$step': $*" >&2
+    if [ -n "$xvfb_pid" ] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "(the X server on $DISPLAY is gone)" >&2
+    fi
     local pattern log
-    for pattern in "${log_globs[@]}"; do
+    for pattern in "${log_globs[@]}" "$work/xvfb.log"; do
         for log in $pattern; do
             [ -s "$log" ] && { echo "--- $log:" >&2; tail -n 40 "$log" >&2; }
         done
@@ -112,6 +115,8 @@ start_xvfb() {
     }
     wait_for xvfb_named || fail "Xvfb named no display within $wait_ceiling s"
     export DISPLAY=":$(head -n1 "$work/display")"
+    display_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+    wait_for display_answers || fail "the X server on $DISPLAY does not answer"
 }
 
 # start_wm TINY_WM: the tiny window manager (tests/system/window/tiny_wm.c) on that display; its
