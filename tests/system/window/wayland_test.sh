@@ -74,7 +74,6 @@ wait_for socket_there || fail "weston made no socket within $wait_ceiling s"
 output=""
 output_there() { output=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -n1); [ -n "$output" ]; }
 wait_for output_there || fail "weston's X window did not appear"
-sleep 1                          # the desktop shell's background comes up
 
 # Puts the pointer at X,Y of weston's output. weston's X11 back end moves its own pointer by how
 # far the X pointer moved since it came into weston's window, so the X pointer leaves the window
@@ -119,6 +118,10 @@ shoot() {
         fail "cannot cut the window out of weston's output"
 }
 
+# The desktop shell is up once its background is in the scene (a loaded machine takes a while).
+shell_up() { scene | grep -q 'background for output'; }
+wait_for shell_up || fail "weston's desktop shell put up no background within $wait_ceiling s"
+
 # The game on Wayland alone (no DISPLAY), as on a Wayland desktop.
 game_run=(env -u DISPLAY WAYLAND_DISPLAY="$socket" ${preload:+LD_PRELOAD="$preload"} "$game")
 
@@ -149,6 +152,9 @@ wait_for_play "$work/game.rec"
 step="keys"
 x windowfocus --sync "$output" || fail "cannot give weston's window the keyboard"
 point_at $((win_x + win_w / 2)) $((win_y + win_h / 2))
+# A click makes the game's window weston's active one, with the keyboard (the left button is no
+# key to the game).
+x click 1 || fail "xdotool could not click"
 # press KEY LINE: holds KEY until the game's recording has a line LINE (a tick and the keys down).
 press() {
     x keydown "$1" || fail "xdotool could not press $1"
