@@ -105,9 +105,11 @@ wait_for() {
 }
 
 # Starts a private X server on a display of its own choosing; sets xvfb_pid, exports DISPLAY.
+# The server does not reset when its last client goes (-noreset): a program connecting during a
+# reset is refused, and on a loaded machine a reset takes long enough to be met.
 start_xvfb() {
     unset DISPLAY XAUTHORITY WAYLAND_DISPLAY
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     xvfb_named() {
         kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended at once: $(cat "$work/xvfb.log")"
