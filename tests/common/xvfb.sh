@@ -54,9 +54,11 @@ fail() {
     if [ -n "$xvfb_pid" ] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
         echo "(the X server on $DISPLAY is gone)" >&2
     fi
-    local pattern log
+    local pattern log shown=" "
     for pattern in "${log_globs[@]}" "$work/xvfb.log"; do
         for log in $pattern; do
+            case "$shown" in *" $log "*) continue ;; esac
+            shown+="$log "
             [ -s "$log" ] && { echo "--- $log:" >&2; tail -n 40 "$log" >&2; }
         done
     done

@@ -49,7 +49,10 @@ windows_text() {
 }
 game_run=("$wine_run" "$prefix" "$game")
 runner_run=("$wine_run" "$prefix" "$runner")
-look_run=(windows_text "$look")
+# The screenshot reader is the same program on every run: under a loaded Wine a run of it that
+# failed to start at all is made once more.
+look_twice() { windows_text "$look" "$@" || windows_text "$look" "$@"; }
+look_run=(look_twice)
 # The window's settings as the game keeps them: the user's roaming application-data folder of
 # the prefix. Each run here starts without them.
 settings="$prefix/drive_c/users/$(id -un)/AppData/Roaming/SkyRake"
