@@ -11,6 +11,10 @@
 #   Wayland: the first window, drawn from the game's own buffers; --window 1600x1000; and the
 #            first window again through SDL's renderer (SKYRAKE_PRESENT=renderer: OpenGL, which
 #            without a GPU is Mesa's software rasteriser), the way the game would otherwise take.
+# Two figures of how soon the window answers, which the window checks in tests/ only wait for:
+#   X11:     from WM_DELETE_WINDOW (skyrake-bench-close, a close button's message) to the game's
+#            end, at most 1000 ms;
+#   Wayland: from F11 to the window filling weston's output, at most 1000 ms.
 # Appends one table row per figure to TABLE_FILE.
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -138,6 +142,20 @@ start_game SDL_VIDEODRIVER=x11 "${game_env[@]}" "$build/skyrake" --window 392x22
 measure "X11 window, 392 x 223 (the original's)" 5 "$(x11_size)" Xvfb "$xpid"
 stop "$gpid"; gpid=""
 
+# latency LABEL GOAL_MS NOTE T0_NS: a row of the time from T0_NS to now.
+latency() {
+    local took=$(( ($(date +%s%N) - $4) / 1000000 ))
+    row "$1" "$took ms" "<= $2 ms" "$([ "$took" -le "$2" ] && echo met || echo missed)" "$3"
+}
+start_game SDL_VIDEODRIVER=x11 "${game_env[@]}" "$build/skyrake"
+t0=$(date +%s%N)
+"$build/skyrake-bench-close" "$(xdotool search --name '^Skyrake!$' | head -n1)"
+while kill -0 "$gpid" 2>/dev/null && [ $(( ($(date +%s%N) - t0) / 1000000 )) -lt 30000 ]; do
+    sleep 0.005
+done
+latency "X11 window: close button to the game's end" 1000 "WM_DELETE_WINDOW during play" "$t0"
+wait "$gpid" 2>/dev/null; gpid=""
+
 # --- Wayland: weston's X11 back end, pixman, in a window of the whole screen -------------------
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -154,6 +172,17 @@ wayland_env=(-u DISPLAY WAYLAND_DISPLAY=bench "${game_env[@]}")
 start_game "${wayland_env[@]}" "$build/skyrake"
 measure "Wayland window, first size, own buffers" 10 "$(wayland_size)" \
     "weston Xvfb" "$wpid" "$xpid"
+# F11 on weston's X window with the pointer over the game's, as the window check does it (weston's
+# X11 back end moves its pointer by how far the X pointer moved since it came into its window).
+output=$(xdotool search --class '^Weston Compositor$' | head -n1)
+xdotool windowfocus --sync "$output" mousemove 1919 1079 sleep 0.1 \
+    mousemove --window "$output" 960 540 sleep 0.1 >/dev/null 2>&1 || true
+t0=$(date +%s%N)
+xdotool key F11
+while [ "$(wayland_size)" != 1920x1080 ] && [ $(( ($(date +%s%N) - t0) / 1000000 )) -lt 30000 ]; do
+    sleep 0.005
+done
+latency "Wayland window: F11 to fullscreen" 1000 "from the first window to weston's whole output" "$t0"
 stop "$gpid"; gpid=""
 
 start_game "${wayland_env[@]}" "$build/skyrake" --window 1600x1000

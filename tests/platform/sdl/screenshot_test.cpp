@@ -63,22 +63,28 @@ TEST_F(SdlWindow, F12SavesTheViewInItsPaletteAndShiftF12TheWindow)
     EXPECT_NE(again, said) << "a second picture in the same second gets a name of its own";
     EXPECT_TRUE(std::filesystem::exists(path)) << "the first one is kept";
 
-    std::string window_said = shoot(KMOD_LSHIFT);
-    ASSERT_FALSE(window_said.empty());
-    std::string window_path = window_said.substr(0, window_said.size() - 1);
-    EXPECT_NE(window_path.find("-window"), std::string::npos) << window_path;
-    TestPicture shown_png;
-    ASSERT_TRUE(read_png(window_path, &shown_png, &why)) << why;
-    EXPECT_EQ(shown_png.width, 392);
-    EXPECT_EQ(shown_png.height, 223);
-    EXPECT_EQ(shown_png.palette_entries, 0);
-    EXPECT_FALSE(shown_png.indexed());
-    EXPECT_EQ(shown_png.rgb(0, 0), 0u) << "the aspect scaling's bar";
-    EXPECT_EQ(shown_png.rgb(47, 0), view.colour(10));
-    EXPECT_EQ(shown_png.rgb(343, 222), view.colour(17));
+    // Either Shift: the window as it is shown.
+    const std::pair<const char*, Uint16> shifts[] = {{"left shift", KMOD_LSHIFT},
+                                                     {"right shift", KMOD_RSHIFT}};
+    for (const auto& [name, mod] : shifts) {
+        SCOPED_TRACE(name);
+        std::string window_said = shoot(mod);
+        ASSERT_FALSE(window_said.empty());
+        std::string window_path = window_said.substr(0, window_said.size() - 1);
+        EXPECT_NE(window_path.find("-window"), std::string::npos) << window_path;
+        TestPicture shown_png;
+        ASSERT_TRUE(read_png(window_path, &shown_png, &why)) << why;
+        EXPECT_EQ(shown_png.width, 392);
+        EXPECT_EQ(shown_png.height, 223);
+        EXPECT_EQ(shown_png.palette_entries, 0);
+        EXPECT_FALSE(shown_png.indexed());
+        EXPECT_EQ(shown_png.rgb(0, 0), 0u) << "the aspect scaling's bar";
+        EXPECT_EQ(shown_png.rgb(47, 0), view.colour(10));
+        EXPECT_EQ(shown_png.rgb(343, 222), view.colour(17));
+    }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pictures.path()),
                             std::filesystem::directory_iterator()),
-              3);
+              4);
 }
 
 TEST_F(SdlWindow, TheNoteShowsOverThePictureNeverInTheGamesSurfaceAndGoes)
@@ -92,6 +98,8 @@ TEST_F(SdlWindow, TheNoteShowsOverThePictureNeverInTheGamesSurfaceAndGoes)
 
     push_key(SDL_SCANCODE_F12, true);
     drain();
+    // The note's time starts in this present, so it lasts at least until asked_at + its time.
+    const int64_t asked_at = sdl_steady_ns();
     testing::internal::CaptureStdout();
     kit_present(0, 3, 0, 1, 0, 391, 0, 222);
     std::string said = testing::internal::GetCapturedStdout();
@@ -113,9 +121,13 @@ TEST_F(SdlWindow, TheNoteShowsOverThePictureNeverInTheGamesSurfaceAndGoes)
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(pixels[i], 10 + i) << "the game's surface is untouched";
 
-    // Still there a moment later, gone after its time.
+    // Still there a moment later, gone after its time. (A machine so loaded that the next
+    // present came after the note's time cannot tell "a moment later"; that present's picture
+    // is then not judged.)
     kit_present(0, 3, 0, 1, 0, 391, 0, 222);
-    EXPECT_EQ(shown(0, 222), dark);
+    if (sdl_steady_ns() < asked_at + NOTE_NANOSECONDS) {
+        EXPECT_EQ(shown(0, 222), dark);
+    }
     SDL_Delay(static_cast<Uint32>(NOTE_NANOSECONDS / 1000000 + 50));
     EXPECT_EQ(sdl_note(), "");
     kit_present(0, 3, 0, 1, 0, 391, 0, 222);

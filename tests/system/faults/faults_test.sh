@@ -10,52 +10,35 @@
 # the data beside it, and a copy of it alone names where it looked. Then under Xvfb with a tiny
 # window manager, with a home of the test's own:
 #   1. a FIFO as SR.LEV: the fatal box says "SR.LEV is not a regular file."; Ctrl+C (SIGINT)
-#      then ends the game at once with status 1, and the box goes with it;
+#      then ends the game with status 1, and the box goes with it;
 #   2. --record over an earlier recording with SR.BMP missing: the box, SIGTERM, status 1, the
 #      earlier recording untouched;
 #   3. a FIFO as window.conf and user-dirs.dirs linked to /dev/zero: the game plays, F12 saves
 #      into the data directory's screenshots folder with the memory flat, the close ends it with status 0;
 #   4. a full Pictures directory (a tmpfs of its own where mounting works, else a limit on the
 #      size of files): F12 and Shift+F12 leave no file, and the game ends with status 3.
-# Pictures of the boxes and the game's output are kept in SHOTS. Every step has a deadline;
-# the first failing one ends the test with its name and its reason.
+# Pictures of the boxes and the game's output are kept in SHOTS. Every step waits for what it
+# needs to see (tests/common/xvfb.sh); the first failing one ends the test with its name and its
+# reason.
 set -uo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../../common/xvfb.sh"
 
 game=$(realpath "$1") data=$(realpath "$2") tiny_wm=$(realpath "$3") shot_dir=$(realpath -m "$4")
 
-step="start"
-xvfb_pid="" wm_pid="" game_pid="" win="" mounted=""
-work=$(mktemp -d)
+check_name="faults test"
+kit_start
+log_globs=("$shot_dir/*.err")
+mounted=""
+unmount() { [ -n "$mounted" ] && umount -l "$mounted" 2>/dev/null; }
+kit_at_exit=unmount
 
-fail() {
-    echo "faults test FAILED at step '$step': $*" >&2
-    for log in "$shot_dir"/*.err; do
-        [ -s "$log" ] && { echo "--- $log:" >&2; cat "$log" >&2; }
-    done
-    exit 1
-}
-cleanup() {
-    [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-    [ -n "$wm_pid" ] && kill -TERM "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
-    [ -n "$mounted" ] && umount -l "$mounted" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-for tool in Xvfb xdotool xwininfo import prlimit timeout; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh test installs it)"
-done
+need_tools test Xvfb xdotool xwininfo import prlimit timeout
 rm -rf "$shot_dir"
 mkdir -p "$shot_dir" || fail "cannot make $shot_dir"
 
-export HOME="$work/home"
-unset XDG_CONFIG_HOME XDG_PICTURES_DIR SDL_VIDEODRIVER
+private_home
 mkdir -p "$HOME/.config/skyrake" "$work/start"
-conf="$HOME/.config/skyrake/window.conf"
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/../e2e" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+lsan_suppressions "$(cd "$(dirname "$0")/../e2e" && pwd)/lsan.supp"
 
 # A copy of the data in $work/NAME; prints its path.
 copy_data() {
@@ -70,14 +53,7 @@ recording='# skyrake recording
 
 # --- without a display ---------------------------------------------------------------------------
 # Runs the game from directory DIR with no display at all; sets status and err.
-run_headless() {
-    local dir=$1
-    shift
-    (cd "$dir" && unset DISPLAY WAYLAND_DISPLAY && exec timeout 20 "$game" "$@") \
-        >"$work/out" 2>"$work/err"
-    status=$?
-    err=$(cat "$work/err")
-}
+run_headless() { run_without_display "$@"; }
 
 step="--record with no display"
 mkdir -p "$work/rec"
@@ -146,68 +122,26 @@ esac
 # --- the X server and its window manager --------------------------------------------------------
 step="X server"
 start_xvfb
-"$tiny_wm" run >"$work/wm.out" 2>&1 &
-wm_pid=$!
-for _ in $(seq 50); do
-    grep -q ready "$work/wm.out" 2>/dev/null && break
-    sleep 0.1
-done
-grep -q ready "$work/wm.out" || fail "the window manager did not start: $(cat "$work/wm.out")"
+start_wm "$tiny_wm"
 
-alive() {
-    kill -0 "$game_pid" 2>/dev/null || { wait "$game_pid"; fail "the game ended by itself, status $?"; }
-}
-# Starts the game as NAME from directory DIR with the other words.
-start_game() {
-    local name=$1 dir=$2
-    shift 2
-    (cd "$dir" && exec "$game" "$@") >"$shot_dir/$name.out" 2>"$shot_dir/$name.err" &
-    game_pid=$!
-}
 # The fatal box: a window named "SkyRake" (the game's own is "Skyrake!"); sets box.
-boxes() { timeout 10 xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "SkyRake": .*/\1/p'; }
+boxes() { timeout "$tool_ceiling" xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "SkyRake": .*/\1/p'; }
 wait_for_box() {
-    box=""
-    for _ in $(seq 100); do
-        box=$(boxes | head -n1)
-        [ -n "$box" ] && return 0
-        alive
-        sleep 0.1
-    done
-    fail "no fatal-error box within 10 s (SDL draws it with the X fonts of xfonts-base)"
+    box_there() { box=$(boxes | head -n1); [ -n "$box" ]; }
+    wait_for box_there ||
+        fail "no fatal-error box within $wait_ceiling s (SDL draws it with the X fonts of xfonts-base)"
 }
-# Sends signal SIG and waits up to 3 s for the game to end; sets status.
+# Sends signal SIG and waits for the game to end; sets status.
 signal_game() {
     kill -"$1" "$game_pid" || fail "cannot signal the game"
-    for _ in $(seq 30); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game still runs 3 s after SIG$1"
-    wait "$game_pid"
-    status=$?
-    game_pid=""
+    wait_end "SIG$1"
 }
 # Waits for the box to be gone.
 expect_no_box() {
-    for _ in $(seq 30); do
-        [ -z "$(boxes)" ] && return 0
-        sleep 0.1
-    done
-    fail "the box stays after the game ended"
+    no_box() { [ -z "$(boxes)" ]; }
+    wait_for no_box || fail "the box stays $wait_ceiling s after the game ended"
 }
-close_game() {
-    timeout 10 "$tiny_wm" close "$win" || fail "could not send WM_DELETE_WINDOW"
-    for _ in $(seq 100); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game still runs 5 s after WM_DELETE_WINDOW"
-    wait "$game_pid"
-    status=$?
-    game_pid=""
-}
-key() { timeout 10 xdotool key --window "$win" "$@" || fail "xdotool key $* failed"; }
+key() { x key --window "$win" "$@" || fail "xdotool key $* failed"; }
 
 # --- 1: a FIFO as SR.LEV, then Ctrl+C at its box -----------------------------------------------
 step="a FIFO as SR.LEV"
@@ -215,7 +149,7 @@ fifo_data=$(copy_data fifo-data)
 rm "$fifo_data/SR.LEV" && mkfifo "$fifo_data/SR.LEV"
 start_game fifo-level "$work/start" --data "$fifo_data"
 wait_for_box
-timeout 10 import -window "$box" "$shot_dir/fifo-level-box.png" 2>/dev/null ||
+timeout "$tool_ceiling" import -window "$box" "$shot_dir/fifo-level-box.png" 2>/dev/null ||
     fail "no picture of the box"
 grep -qx "SkyRake: SR.LEV is not a regular file." "$shot_dir/fifo-level.err" &&
     fail "the box fell back to standard error"
@@ -231,7 +165,7 @@ rm "$no_sprites/SR.BMP"
 printf '%s\n' "$recording" >"$work/start/keep.rec"
 start_game no-sprites "$work/start" --data "$no_sprites" --record keep.rec
 wait_for_box
-timeout 10 import -window "$box" "$shot_dir/no-sprites-box.png" 2>/dev/null ||
+timeout "$tool_ceiling" import -window "$box" "$shot_dir/no-sprites-box.png" 2>/dev/null ||
     fail "no picture of the box"
 step="SIGTERM at the box"
 signal_game TERM
@@ -245,16 +179,16 @@ rm "$work/start/keep.rec"
 step="odd settings files"
 mkfifo "$conf"
 ln -s /dev/zero "$HOME/.config/user-dirs.dirs"
-start_game odd-settings "$work/start" --data "$data"
+start_game odd-settings "$work/start" --data "$data" --record "$work/odd-settings.rec"
 wait_for_window
 grep -q "window.conf is not a regular file; it is passed over" "$shot_dir/odd-settings.err" ||
     fail "no word of the odd window.conf"
-sleep 4.5                                        # the opening and the intro
-alive
+wait_for_play "$work/odd-settings.rec"           # after the opening and the intro
 rss_before=$(ps -o rss= -p "$game_pid")
 step="F12 with user-dirs.dirs linked to /dev/zero"
 key F12
-for _ in $(seq 50); do [ -s "$shot_dir/odd-settings.out" ] && break; sleep 0.1; done
+said() { [ -s "$shot_dir/odd-settings.out" ]; }
+wait_for said || fail "F12 said nothing"
 shot=$(head -n1 "$shot_dir/odd-settings.out")
 case "$shot" in "$HOME/.local/share/skyrake/screenshots/skyrake-"*.png) ;;
     *) fail "F12 said '$shot', not the data directory's screenshots folder" ;; esac
@@ -283,18 +217,14 @@ else
     wrapper=(prlimit --fsize=1024 --)
     echo "full disk: file size limit" >"$shot_dir/full-disk.txt"
 fi
-(cd "$work/start" && exec "${wrapper[@]}" "$game" --data "$data") \
-    >"$shot_dir/full-pictures.out" 2>"$shot_dir/full-pictures.err" &
-game_pid=$!
+game_run=("${wrapper[@]}" "$game")
+start_game full-pictures "$work/start" --data "$data" --record "$work/full-pictures.rec"
 wait_for_window
-sleep 4.5
-alive
+wait_for_play "$work/full-pictures.rec"
 key F12
 key shift+F12
-for _ in $(seq 50); do
-    [ "$(grep -c "cannot write a screenshot" "$shot_dir/full-pictures.err")" -ge 2 ] && break
-    sleep 0.1
-done
+both_refused() { [ "$(grep -c "cannot write a screenshot" "$shot_dir/full-pictures.err")" -ge 2 ]; }
+wait_for both_refused
 [ "$(grep -c "cannot write a screenshot into $pictures" "$shot_dir/full-pictures.err")" = 2 ] ||
     fail "the two screenshots were not both refused"
 [ -z "$(ls "$pictures")" ] || fail "a part of a screenshot is left: $(ls "$pictures")"

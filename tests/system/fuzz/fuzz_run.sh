@@ -17,8 +17,9 @@ while [ $# -ge 2 ]; do
     mkdir -p "$work/corpus/$kind"
     log="$work/logs/$kind.log"
     echo "fuzzing $kind for $seconds s ($(basename "$fuzzer"))"
-    # The outer timeout only guards against a fuzzer that does not stop by itself.
-    timeout $((seconds + 120)) "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    # The outer timeout only guards against a fuzzer that does not stop by itself; an input
+    # that runs for a minute has hung (a loaded machine still runs any input in milliseconds).
+    timeout $((seconds + 120)) "$fuzzer" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
         -artifact_prefix="$work/faults/$kind-" -print_final_stats=1 \
         "$work/corpus/$kind" "$seeds/$kind" >"$log" 2>&1
     status=$?

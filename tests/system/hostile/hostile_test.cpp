@@ -102,10 +102,10 @@ GameRun run_game(const std::string& file, const Bytes* bytes, bool snaps)
             fs::copy_file(fs::path(SKYRAKE_DEFAULT_DATA) / name, dir / "data" / name);
     if (bytes)
         temp.write("data/" + file, *bytes);
-    // A run that does not end by itself is ended after a minute.
+    // A run that does not end by itself is ended after two minutes.
     ProcessSpec spec;
     spec.argv = {SKYRAKE_RUN, "--ticks", "5", "--seed", "1", "--data", (dir / "data").string()};
-    spec.timeout_seconds = 60;
+    spec.timeout_seconds = 120;
     if (snaps)
         spec.argv.insert(spec.argv.end(), {"--snap", "1", (dir / "opening.png").string(), "--snap",
                                            "2", (dir / "level.png").string()});

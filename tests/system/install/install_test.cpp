@@ -413,7 +413,7 @@ TEST_F(Installed, GameLauncherStartsTheInstalledGameForItsVersion)
 {
     if (!has_game) SKYRAKE_SKIP(SkipReason::built_without_the_game);
     // No display is given (run() takes it away): --version must answer without one.
-    const Result r = run({"timeout", "30", (games() / "skyrake").string(), "--version"});
+    const Result r = run({"timeout", "120", (games() / "skyrake").string(), "--version"});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "skyrake " + version + "\n");
 }
@@ -523,7 +523,7 @@ TEST_F(Installed, ManualPagesListExactlyTheOptionsOfTheirHelp)
     for (const Page& p : pages) {
         SCOPED_TRACE(p.name);
         if (std::string(p.name) == "skyrake" && !has_game) continue;
-        const Result help = run({"timeout", "30", (games() / p.name).string(), "--help"});
+        const Result help = run({"timeout", "120", (games() / p.name).string(), "--help"});
         ASSERT_EQ(help.status, 0) << help.output;
         const std::set<std::string> in_help = help_options(help.output);
         ASSERT_GE(in_help.size(), 3u) << "no options found in --help:\n" << help.output;

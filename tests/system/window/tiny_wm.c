@@ -7,12 +7,15 @@
 // window asks for _NET_WM_STATE_FULLSCREEN and the manager gives it the whole screen, then its
 // old place back. This one does exactly that, maps windows when asked, grants every size and
 // place a window asks for and gives the keyboard focus to the window last mapped. It draws no
-// frames, so a window's geometry is its client area.
+// frames, so a window's geometry is its client area. Each fullscreen change it makes is a line
+// on its standard output, "fullscreen on|off NS", NS the wall clock in nanoseconds since 1970,
+// so that a check can tell when a window's request came.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 enum { MAX_WINDOWS = 64 };
 
@@ -86,6 +89,10 @@ static void set_fullscreen(Display* display, Window w, int on, Atom state, Atom 
         XChangeProperty(display, w, state, XA_ATOM, 32, PropModeReplace, NULL, 0);
     }
     s->fullscreen = on;
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    printf("fullscreen %s %lld%09ld\n", on ? "on" : "off", (long long)now.tv_sec, now.tv_nsec);
+    fflush(stdout);
 }
 
 // Whether a window asks, before it is mapped, to start fullscreen (_NET_WM_STATE holds it).

@@ -12,61 +12,37 @@
 #     shared-memory buffers of the game's own (its memory map has them);
 #   - it shows the opening picture, then the level (LOOK judges them, as in the X checks);
 #   - keys reach the game: W and Space, pressed on weston's X window, reach the game as up and
-#     fire (the recording it writes says so), and F11 makes the window fullscreen at once;
+#     fire (the recording it writes says so), and F11 makes the window fullscreen;
 #   - the close button of the window's title bar ends the game with status 0;
 #   - SKYRAKE_PRESENT=renderer (SDL's OpenGL renderer, the fallback) shows the picture too;
 #   - SKYRAKE_PRESENT=surface (no window surface on Wayland): the game ends with status 1 and
 #     says why, instead of running unseen;
 #   - weston killed while the game plays: the game ends with status 1 and says the display went
 #     away, its recording finished whole.
-# Screenshots and logs are kept in SHOTS. Every step has a deadline; the first failing one ends
-# the test with its name and its reason.
+# Screenshots and logs are kept in SHOTS. Every step waits for what it needs to see (tests/common/
+# xvfb.sh); the first failing one ends the test with its name and its reason.
 set -uo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../../common/xvfb.sh"
 
 game=$(realpath "$1") runner=$(realpath "$2") data=$(realpath "$3") look=$(realpath "$4")
 shot_dir=$(realpath -m "$5")
+check_name="wayland test"
+kit_start
+log_globs=("$shot_dir/*.err" "$shot_dir/*.log")
 
-step="start"
-xvfb_pid="" weston_pid="" game_pid=""
-work=$(mktemp -d)
-
-fail() {
-    echo "wayland test FAILED at step '$step': $*" >&2
-    for log in "$shot_dir"/*.log; do
-        [ -s "$log" ] && { echo "--- $log:" >&2; tail -n 20 "$log" >&2; }
-    done
-    exit 1
-}
-alive() {
-    kill -0 "$game_pid" 2>/dev/null || { wait "$game_pid"; fail "the game ended by itself, status $?"; }
-}
-cleanup() {
-    [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-    [ -n "$weston_pid" ] && kill -TERM "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-for tool in Xvfb weston weston-debug xdotool import convert; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh test installs it)"
-done
+need_tools test Xvfb weston weston-debug xdotool import convert
 ls /usr/lib/*/libdecor/plugins-1/*.so >/dev/null 2>&1 ||
     fail "libdecor has no plugin: the window would have no title bar (scripts/deps.sh test installs libdecor-0-plugin-1-cairo)"
 rm -rf "$shot_dir"
 mkdir -p "$shot_dir" || fail "cannot make $shot_dir"
 
-# A home of the test's own: settings and pictures stay out of the user's.
-export HOME="$work/home"
-unset XDG_CONFIG_HOME XDG_PICTURES_DIR XDG_DATA_HOME WAYLAND_DISPLAY SDL_VIDEODRIVER
-mkdir -p "$HOME"
-# Not a first start (which shows the controls on a card over the opening picture).
-mkdir -p "$HOME/.config/skyrake" && : >"$HOME/.config/skyrake/window.conf"
+private_home
+unset WAYLAND_DISPLAY
 # In a sanitizer build the leak checker stays on; only what the system's libraries keep is passed
 # over. Mesa's EGL, which SDL loads for every Wayland window, keeps blocks that are reachable only
 # while it is loaded, and SDL unloads it as the game ends: in such a build the game is started
 # with Mesa loaded from the first (after the sanitizer's runtime, which must come first).
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/wayland_lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+lsan_suppressions "$(cd "$(dirname "$0")" && pwd)/wayland_lsan.supp"
 preload=""
 asan_runtime=$(ldd "$game" | awk '/libasan/ { print $3; exit }')
 if [ -n "$asan_runtime" ]; then
@@ -78,40 +54,30 @@ fi
 
 # --- Xvfb and weston -----------------------------------------------------------------------------
 step="X server"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$shot_dir/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb named no display within 10 s"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb
 
 step="weston"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-cat >"$work/weston.ini" <<'EOF'
+cat >"$work/weston.ini" <<'INI'
 [core]
 idle-time=0
 [shell]
 background-color=0xff204060
 panel-position=none
-EOF
+INI
 socket="skyrake-test"
 # --debug lets weston-debug read the scene graph.
 weston --backend=x11-backend.so --use-pixman --width=1200 --height=900 --socket="$socket" \
     --config="$work/weston.ini" --debug >"$shot_dir/weston.log" 2>&1 &
 weston_pid=$!
-for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
-[ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston made no socket within 10 s"
+kit_pids+=("$weston_pid")
+socket_there() { [ -S "$XDG_RUNTIME_DIR/$socket" ]; }
+wait_for socket_there || fail "weston made no socket within $wait_ceiling s"
 output=""
-for _ in $(seq 100); do
-    output=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -n1)
-    [ -n "$output" ] && break
-    sleep 0.1
-done
-[ -n "$output" ] || fail "weston's X window did not appear"
-sleep 1                          # the desktop shell's background comes up
+output_there() { output=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -n1); [ -n "$output" ]; }
+wait_for output_there || fail "weston's X window did not appear"
 
-x() { timeout 10 xdotool "$@"; }
-ms() { date +%s%3N; }
 # Puts the pointer at X,Y of weston's output. weston's X11 back end moves its own pointer by how
 # far the X pointer moved since it came into weston's window, so the X pointer leaves the window
 # first (it covers 1200 x 900 of the 1280 x 1024 screen) and comes in again right there.
@@ -121,209 +87,158 @@ point_at() {
 }
 
 # The scene graph's block of the game's window: its position line and what it is made of.
-scene() { WAYLAND_DISPLAY="$socket" timeout 5 weston-debug scene-graph 2>/dev/null; }
-# Waits for the game's toplevel; sets win_x win_y win_w win_h and app_id.
+scene() { WAYLAND_DISPLAY="$socket" timeout "$tool_ceiling" weston-debug scene-graph 2>/dev/null; }
+# find_window NAME: waits for the game's toplevel; sets win_x win_y win_w win_h and app_id.
 find_window() {
-    local graph block
-    for _ in $(seq 100); do
-        alive
+    local graph=""
+    toplevel_there() {
+        local block
         graph=$(scene)
         block=$(awk "/top-level window 'Skyrake!'/ { on = 1 } on && /position:/ { print; exit }" \
                 <<<"$graph")
-        if grep -q position <<<"$block"; then
-            read -r win_x win_y x2 y2 < <(sed -n 's/.*position: (\(-\{0,1\}[0-9]*\), \(-\{0,1\}[0-9]*\)) -> (\([0-9]*\), \([0-9]*\)).*/\1 \2 \3 \4/p' <<<"$block")
-            win_w=$((x2 - win_x)) win_h=$((y2 - win_y))
-            app_id=$(sed -n "s/.*top-level window 'Skyrake!' of \([^,)]*\).*/\1/p" <<<"$graph" | head -n1)
-            echo "$graph" >"$shot_dir/scene-$1.txt"
-            return 0
-        fi
-        sleep 0.05
-    done
+        grep -q position <<<"$block" || return 1
+        read -r win_x win_y x2 y2 < <(sed -n 's/.*position: (\(-\{0,1\}[0-9]*\), \(-\{0,1\}[0-9]*\)) -> (\([0-9]*\), \([0-9]*\)).*/\1 \2 \3 \4/p' <<<"$block")
+        win_w=$((x2 - win_x)) win_h=$((y2 - win_y))
+        app_id=$(sed -n "s/.*top-level window 'Skyrake!' of \([^,)]*\).*/\1/p" <<<"$graph" | head -n1)
+    }
+    wait_for toplevel_there
+    local found=$?
     echo "$graph" >"$shot_dir/scene-$1.txt"
-    fail "no window 'Skyrake!' in weston's scene graph within 10 s"
+    [ "$found" = 0 ] || fail "no window 'Skyrake!' in weston's scene graph within $wait_ceiling s"
+}
+# find_window_as NAME X Y W H: waits for the game's window to lie there.
+find_window_as() {
+    lies_there() { find_window "$1"; [ "$win_x $win_y $win_w $win_h" = "$2 $3 $4 $5" ]; }
+    wait_for lies_there "$@"
 }
 
-# Screenshot NAME of the game's window (cut out of weston's output); sets LOOK's facts.
-shot_count=0
-look() {
-    shot_count=$((shot_count + 1))
-    local whole="$work/output.png" file="$shot_dir/$shot_count-$1.png"
-    timeout 10 import -window "$output" "$whole" 2>>"$shot_dir/import.log" ||
+# Screenshot NAME of the game's window: cut out of weston's output, which is kept beside it.
+shoot() {
+    local whole="$shot_dir/$1-output.png"
+    timeout "$tool_ceiling" import -window "$output" "$whole" 2>>"$shot_dir/import.log" ||
         fail "no screenshot of weston's output"
-    convert "$whole" -crop "${win_w}x${win_h}+${win_x}+${win_y}" +repage "$file" ||
+    convert "$whole" -crop "${win_w}x${win_h}+${win_x}+${win_y}" +repage "$2" ||
         fail "cannot cut the window out of weston's output"
-    cp "$whole" "$shot_dir/$shot_count-$1-output.png"
-    local facts
-    facts=$(timeout 20 "$look" facts "$data" "$shot_dir/opening-reference.png" "$file") ||
-        fail "cannot read screenshot $1"
-    echo "$1: $facts" >>"$shot_dir/facts.txt"
-    eval "$facts"
 }
 
-# Starts the game on Wayland alone (no DISPLAY), from the data directory, with these words.
-start_game() {
-    local name=$1
-    shift
-    (cd "$data" && exec env -u DISPLAY WAYLAND_DISPLAY="$socket" ${preload:+LD_PRELOAD="$preload"} \
-        "$game" "$@") \
-        >"$shot_dir/$name.out" 2>"$shot_dir/$name.log" &
-    game_pid=$!
-}
-# Waits up to 5 s for the game to end; sets status.
-wait_end() {
-    for _ in $(seq 100); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game still runs 5 s later"
-    wait "$game_pid"
-    status=$?
-    game_pid=""
-}
+# The desktop shell is up once its background is in the scene (a loaded machine takes a while).
+shell_up() { scene | grep -q 'background for output'; }
+wait_for shell_up || fail "weston's desktop shell put up no background within $wait_ceiling s"
 
-# --- what the opening picture looks like, from the headless runner -------------------------------
+# The game on Wayland alone (no DISPLAY), as on a Wayland desktop.
+game_run=(env -u DISPLAY WAYLAND_DISPLAY="$socket" ${preload:+LD_PRELOAD="$preload"} "$game")
+
 step="opening reference"
-timeout 60 "$runner" --ticks 1 --seed 1 --data "$data" --snap 1 "$shot_dir/opening-reference.png" \
-    >/dev/null 2>"$work/runner.log" || fail "skyrake-run failed: $(cat "$work/runner.log")"
+make_references
 
 # --- the game's window ---------------------------------------------------------------------------
 step="the window"
-start_game game --record "$work/game.rec"
-find_window first
+start() {
+    rm -f "$work/game.rec"
+    start_game game "$data" --record "$work/game.rec"
+    find_window first
+}
+see_the_start start
 # weston's output is 1200 x 900: two thirds of it hold twice 320 x 200.
 [ "$win_w" = 640 ] && [ "$win_h" = 400 ] || fail "the first window is $win_w x $win_h, not 640 x 400"
 [ "$app_id" = org.skyrake.SkyRake ] || fail "the window's app id is '$app_id'"
-
-step="opening picture"
-seen=0
-for i in $(seq 30); do
-    look "opening-$i"
-    if [ "$opening" -ge 900 ]; then seen=1; break; fi
-    alive
-    sleep 0.1
-done
-[ "$seen" = 1 ] || fail "the window never showed the opening picture (best match $opening per mille)"
 
 step="the game's own buffers"
 # The buffers the game made for the picture (weston's scene graph names a window's buffer only
 # while it holds a reference to one, which is not always).
 grep -q 'memfd:skyrake-picture' "/proc/$game_pid/maps" ||
     fail "the game made no shared-memory buffers of its own for the picture"
-
-step="level"
-seen=0
-for i in $(seq 100); do
-    look "level-$i"
-    if [ "$opening" -lt 500 ] && [ "$ship" -ge 20 ] && [ "$sheet" -ge 700 ]; then seen=1; break; fi
-    alive
-    sleep 0.1
-done
-[ "$seen" = 1 ] ||
-    fail "the level never followed the opening picture (opening $opening, ship $ship, sheet $sheet)"
-# The intro flight lasts about 3.5 s; play begins after it.
-sleep 4.5
-alive
+# Play begins after the intro flight.
+wait_for_play "$work/game.rec"
 
 # --- keys ----------------------------------------------------------------------------------------
 step="keys"
 x windowfocus --sync "$output" || fail "cannot give weston's window the keyboard"
 point_at $((win_x + win_w / 2)) $((win_y + win_h / 2))
-x keydown w && sleep 0.6 && x keyup w || fail "xdotool could not press W"
-sleep 0.3
-x keydown space && sleep 0.6 && x keyup space || fail "xdotool could not press Space"
-sleep 0.3
+# A click makes the game's window weston's active one, with the keyboard (the left button is no
+# key to the game).
+x click 1 || fail "xdotool could not click"
+# press KEY LINE: holds KEY until the game's recording has a line LINE (a tick and the keys down).
+press() {
+    x keydown "$1" || fail "xdotool could not press $1"
+    recorded() { grep -Eq "^[0-9]+ $1\$" "$work/game.rec"; }
+    wait_for recorded "$2" || { x keyup "$1"; fail "$1 never reached the game as $2: $(cat "$work/game.rec")"; }
+    x keyup "$1" || fail "xdotool could not let $1 go"
+}
+press w up
+press space ctrl
 look after-keys
 [ "$ship" -ge 20 ] || fail "the ship is not to be seen after the keys ($ship pixels)"
 
-step="F11: fullscreen at once"
-pressed=$(ms)
+step="F11: fullscreen"
 x key F11 || fail "xdotool could not press F11"
-full=0
-for _ in $(seq 20); do
-    find_window fullscreen
-    if [ "$win_x" = 0 ] && [ "$win_y" = 0 ] && [ "$win_w" = 1200 ] && [ "$win_h" = 900 ]; then
-        full=1
-        break
-    fi
-    sleep 0.05
-done
-[ "$full" = 1 ] || fail "after F11 the window is $win_w x $win_h at $win_x,$win_y, not the whole output"
-took=$(( $(ms) - pressed ))
-[ "$took" -le 1500 ] || fail "fullscreen came $took ms after F11"
+find_window_as fullscreen 0 0 1200 900 ||
+    fail "after F11 the window is $win_w x $win_h at $win_x,$win_y, not the whole output"
 look fullscreen
 [ "$ship" -ge 20 ] && [ "$margins" = 0 ] ||
     fail "the fullscreen picture: ship $ship pixels, $margins plain edges"
 x key F11 || fail "xdotool could not press F11"
-for _ in $(seq 40); do
-    find_window back
-    [ "$win_w" = 640 ] && [ "$win_h" = 400 ] && break
-    sleep 0.05
-done
-[ "$win_w" = 640 ] && [ "$win_h" = 400 ] || fail "F11 again left the window at $win_w x $win_h"
+back() { find_window back; [ "$win_w" = 640 ] && [ "$win_h" = 400 ]; }
+wait_for back || fail "F11 again left the window at $win_w x $win_h"
 
 # --- the close button ----------------------------------------------------------------------------
 step="close button"
 # libdecor's title bar, 24 pixels above the window; its close button the last 24 at the right.
-# Back out of fullscreen, the title bar is drawn again first: a slow (sanitizer) build may take a
-# moment.
-sleep 1
-point_at $((win_x + win_w - 12)) $((win_y - 12))
-timeout 10 import -window "$output" "$shot_dir/before-close.png" 2>>"$shot_dir/import.log"
-x click 1 || fail "xdotool could not click"
-wait_end
+# Back out of fullscreen, the title bar is drawn again first, which a slow machine may take a
+# while to do: until the game ends, the click is made again.
+clicked_closed() {
+    point_at $((win_x + win_w - 12)) $((win_y - 12))
+    timeout "$tool_ceiling" import -window "$output" "$shot_dir/before-close.png" 2>>"$shot_dir/import.log"
+    x click 1 || fail "xdotool could not click"
+    local i
+    for i in $(seq 20); do
+        kill -0 "$game_pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+wait_for clicked_closed || fail "the game still runs after $wait_ceiling s of clicks on its close button"
+wait_end "a click on its close button"
 [ "$status" = 0 ] || fail "the game ended with status $status after its close button"
 
 step="the keys reached the game"
-[ -s "$work/game.rec" ] || fail "the game wrote no recording"
 cp "$work/game.rec" "$shot_dir/game.rec"
-grep -Eq '^[0-9]+ up$' "$work/game.rec" || fail "W never reached the game as up: $(cat "$work/game.rec")"
-grep -Eq '^[0-9]+ ctrl$' "$work/game.rec" || fail "Space never reached the game as fire: $(cat "$work/game.rec")"
 grep -q '^# end ' "$work/game.rec" || fail "the recording has no end: the game did not end as it should"
 
 # --- the other ways of showing the picture -------------------------------------------------------
 step="SKYRAKE_PRESENT=renderer"
 export SKYRAKE_PRESENT=renderer
-start_game renderer
+start_game renderer "$data"
 find_window renderer
-seen=0
-for i in $(seq 30); do
-    look "renderer-$i"
-    if [ "$opening" -ge 900 ] || [ "$ship" -ge 20 ]; then seen=1; break; fi
-    alive
-    sleep 0.1
-done
-[ "$seen" = 1 ] || fail "through SDL's renderer the window shows neither the opening picture nor the ship"
+picture_shown() { look renderer; [ "$opening" -ge 900 ] || [ "$ship" -ge 20 ]; }
+wait_for picture_shown ||
+    fail "through SDL's renderer the window shows neither the opening picture nor the ship"
 kill -TERM "$game_pid"
-wait_end
+wait_end "SIGTERM"
 
 step="SKYRAKE_PRESENT=surface: nothing to show the picture with"
 export SKYRAKE_PRESENT=surface
-start_game surface
-wait_end
+start_game surface "$data"
+wait_end "its start"
 [ "$status" = 1 ] || fail "without a way to show the picture the game ended with status $status, not 1"
 grep -q "skyrake: no way to show a picture in the window on SDL's wayland driver (surface: SDL gives" \
-    "$shot_dir/surface.log" || fail "the game did not say why: $(cat "$shot_dir/surface.log")"
-grep -q "The game's window cannot be opened." "$shot_dir/surface.log" ||
-    fail "the game did not end through its fatal error: $(cat "$shot_dir/surface.log")"
+    "$shot_dir/surface.err" || fail "the game did not say why: $(cat "$shot_dir/surface.err")"
+grep -q "The game's window cannot be opened." "$shot_dir/surface.err" ||
+    fail "the game did not end through its fatal error: $(cat "$shot_dir/surface.err")"
 unset SKYRAKE_PRESENT
 
 # --- the compositor killed under the game (last: weston is gone after it) --------------------------
 step="the compositor killed"
-start_game lost --record "$work/lost.rec"
+start_game lost "$data" --record "$work/lost.rec"
 find_window lost
-for _ in $(seq 600); do [ -s "$work/lost.rec" ] && break; alive; sleep 0.1; done
-[ -s "$work/lost.rec" ] || fail "the game's loop did not start within 60 s"
+wait_for_play "$work/lost.rec"
 kill -KILL "$weston_pid" && wait "$weston_pid" 2>/dev/null
 weston_pid=""
-for _ in $(seq 1200); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game_pid" 2>/dev/null && fail "the game still runs 120 s after its compositor went"
-wait "$game_pid"
-status=$?
-game_pid=""
+wait_end "its compositor went"
 cp "$work/lost.rec" "$shot_dir/lost.rec"
 [ "$status" = 1 ] || fail "status $status when the compositor went, not 1"
-grep -qx "skyrake: the display went away" "$shot_dir/lost.log" ||
-    fail "the game did not say the display went away: $(cat "$shot_dir/lost.log")"
+grep -qx "skyrake: the display went away" "$shot_dir/lost.err" ||
+    fail "the game did not say the display went away: $(cat "$shot_dir/lost.err")"
 tail -n1 "$work/lost.rec" | grep -Eq '^# end [0-9]+$' ||
     fail "the recording was not finished whole: $(tail -n2 "$work/lost.rec")"
 

@@ -8,7 +8,7 @@
 # prefix); GAME and RUNNER are skyrake.exe and skyrake-run.exe, DATA the build's data, LOOK the
 # screenshot reader (tests/system/e2e/look.cpp, built for Windows), HOST_TESTS the Windows host
 # tests, CPACK_CONFIG the build's CPackConfig.cmake, ICON skyrake-mkicon's 32-pixel PNG. Starts
-# Xvfb on a display of its own and, with every step under a deadline:
+# Xvfb on a display of its own and:
 #   - the window's icon is the game's;
 #   - the game's window shows the opening picture and then the level, each compared with the
 #     headless runner's frame of the same present;
@@ -24,40 +24,23 @@
 #     nothing else;
 #   - --help and --version reach the console the game was started from.
 # SHOTS keeps the screenshots and the game's recording (game.rec, which the cross-host check
-# replays). The first failing step ends the test with its name and its reason.
+# replays). Every step waits for what it needs to see (tests/common/xvfb.sh); the first failing
+# one ends the test with its name and its reason.
 set -uo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../../common/xvfb.sh"
 
 wine_run=$1 prefix=$2 game=$3 runner=$4 data=$5 look=$6 host_tests=$7 cpack_config=$8
 icon_png=$9 shot_dir=${10}
+check_name="Wine test"
+kit_start
+log_globs=("$work/*.log" "$shot_dir/*.err")
 
-step="start"
-xvfb_pid="" game_pid="" win=""
-work=$(mktemp -d)
-
-fail() {
-    echo "Wine test FAILED at step '$step': $*" >&2
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "--- $(basename "$log"):" >&2; tail -n 20 "$log" >&2; }
-    done
-    exit 1
-}
-cleanup() {
-    [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-for tool in Xvfb xdotool xprop import convert; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh windows installs it)"
-done
+need_tools windows Xvfb xdotool xprop import convert
 rm -rf "$shot_dir"
 mkdir -p "$shot_dir" || fail "cannot make $shot_dir"
 
 # A Windows program, bounded in time.
-windows() { timeout 60 "$wine_run" "$prefix" "$@"; }
+windows() { timeout "$wait_ceiling" "$wine_run" "$prefix" "$@"; }
 # What a Windows program writes to its standard output, its lines ended by \n alone (a text
 # stream on Windows ends them with \r\n); its status is the program's.
 windows_text() {
@@ -67,65 +50,36 @@ windows_text() {
     printf '%s\n' "${text//$'\r'/}"
     return "$status"
 }
-x() { timeout 10 xdotool "$@"; }
+game_run=("$wine_run" "$prefix" "$game")
+runner_run=("$wine_run" "$prefix" "$runner")
+# The screenshot reader is the same program on every run: under a loaded Wine a run of it that
+# failed to start at all is made once more.
+look_twice() { windows_text "$look" "$@" || windows_text "$look" "$@"; }
+look_run=(look_twice)
 # The window's settings as the game keeps them: the user's roaming application-data folder of
-# the prefix. Each run here starts without them.
+# the prefix. Each run here starts without them, but not as a first start (which shows the
+# controls on a card over the opening picture): an empty file.
 settings="$prefix/drive_c/users/$(id -un)/AppData/Roaming/SkyRake"
 rm -rf "$settings"
+mkdir -p "$settings" && : >"$settings/window.conf"
 
 step="X server"
 start_xvfb
 
-alive() {
-    kill -0 "$game_pid" 2>/dev/null || { wait "$game_pid"; fail "the game ended by itself, status $?"; }
-}
 # The window as the game made it, its frame drawn by Wine: 4-pixel borders and a caption of 19
 # pixels above the client area (Wine's default look). The client area is what the game drew.
-client_shot() {
-    local full="$work/full.png"
-    timeout 10 import -window "$win" "$full" 2>>"$work/import.log" ||
+shoot() {
+    local full="$work/full.png" size w h
+    timeout "$tool_ceiling" import -window "$win" "$full" 2>>"$work/import.log" ||
         fail "no screenshot $1: $(tail -n2 "$work/import.log")"
-    local size w h
     size=$(identify -format '%w %h' "$full") || fail "cannot read screenshot $1"
     read -r w h <<<"$size"
-    convert "$full" -crop "$((w - 8))x$((h - 27))+4+23" +repage "$shot_dir/$1.png" ||
-        fail "cannot crop screenshot $1"
-}
-# Takes screenshot NAME and sets width height ship ship_x ship_y shots opening sheet margins,
-# opening being the match with REFERENCE (per mille).
-look() {
-    client_shot "$1"
-    local facts
-    facts=$(windows_text "$look" facts "$data" "$2" "$shot_dir/$1.png") ||
-        fail "cannot read screenshot $1"
-    echo "$1: $facts" >>"$shot_dir/facts.txt"
-    eval "$facts"
-}
-look_ship() {
-    local try
-    for try in 1 2 3 4 5 6; do
-        look "$1" "$opening_ref"
-        [ "$ship" -ge 20 ] && return 0
-        sleep 0.05
-    done
-    fail "the ship is not to be seen in $1 ($ship pixels of its colours)"
+    convert "$full" -crop "$((w - 8))x$((h - 27))+4+23" +repage "$2" || fail "cannot crop screenshot $1"
 }
 # Clicks at X Y of the window (its frame included).
 click() {
     x mousemove --window "$win" "$1" "$2" || fail "cannot move the pointer"
     x click 1 || fail "cannot click"
-}
-# Waits up to 15 s for the game to end; sets status.
-wait_end() {
-    local i
-    for i in $(seq 150); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within 15 s of $1"
-    wait "$game_pid"
-    status=$?
-    game_pid=""
 }
 # The close button of Wine's caption, the rightmost one: its middle, from the window's size.
 close_button() {
@@ -137,22 +91,23 @@ close_button() {
 
 # --- the headless runner's frames ------------------------------------------------------------
 step="reference frames"
-opening_ref="$shot_dir/opening-reference.png"
-level_ref="$shot_dir/level-reference.png"
-windows "$runner" --ticks 1 --seed 1 --data "$data" --snap 1 "$opening_ref" --snap 2 "$level_ref" \
-    >/dev/null 2>"$work/runner.log" || fail "skyrake-run.exe failed"
+make_references
 
 # --- the game and its window -----------------------------------------------------------------
 step="window"
-(cd "$data" && exec "$wine_run" "$prefix" "$game" --record "$shot_dir/game.rec") \
-    >"$work/game-out.log" 2>"$work/game.log" &
-game_pid=$!
-wait_for_window
+start() {
+    rm -f "$shot_dir/game.rec"
+    start_game game "$data" --record "$shot_dir/game.rec"
+    wait_for_window
+}
+# The opening picture and then the level, each compared with the headless runner's frame of the
+# same present.
+see_the_start start "$level_ref"
 
 step="window icon"
 # The icon Wine hands to X for the window (_NET_WM_ICON, 32 x 32) must be the game's own, as
 # skyrake-mkicon drew it; pixels not fully opaque count as black on both sides.
-x_icon=$(timeout 10 xprop -id "$win" -notype 32c _NET_WM_ICON 2>/dev/null) ||
+x_icon=$(timeout "$tool_ceiling" xprop -id "$win" -notype 32c _NET_WM_ICON 2>/dev/null) ||
     fail "the window has no _NET_WM_ICON"
 awk -F' = ' '{print $2}' <<<"$x_icon" | tr ',' '\n' | awk '
     NR == 1 { w = $1 } NR == 2 { h = $1; print "P3"; print w, h; print 255 }
@@ -162,63 +117,18 @@ awk -F' = ' '{print $2}' <<<"$x_icon" | tr ',' '\n' | awk '
     }' >"$work/x-icon.ppm"
 convert "$work/x-icon.ppm" "$shot_dir/window-icon.png" || fail "cannot read the window's icon"
 convert "$icon_png" -channel A -threshold 99% +channel -background black -alpha remove \
-    -alpha off "$work/own-icon.png" || fail "cannot read $icon_png"
-differ_out=$(windows_text "$look" differ "$shot_dir/window-icon.png" "$work/own-icon.png") ||
-    fail "cannot compare the icons"
-eval "$differ_out"
+    -alpha off "$shot_dir/own-icon.png" || fail "cannot read $icon_png"
+differ_between window-icon own-icon
 [ "$differ" -le 10 ] || fail "the window's icon is not the game's ($differ per mille differ)"
 
-step="opening picture"
-seen=0
-for i in $(seq 60); do
-    look "opening-$i" "$opening_ref"
-    if [ "$opening" -ge 900 ]; then seen=1; break; fi
-    alive
-    sleep 0.1
-done
-[ "$seen" = 1 ] || fail "the window never showed the opening picture (best match $opening per mille)"
-
-step="level"
-seen=0
-for i in $(seq 100); do
-    look "level-$i" "$level_ref"
-    if [ "$opening" -ge 900 ]; then seen=1; break; fi
-    alive
-    sleep 0.1
-done
-[ "$seen" = 1 ] || fail "the window never showed the runner's level picture (match $opening per mille)"
-# The intro flight lasts about 3.5 s; play begins after it.
-sleep 4.5
-alive
+# Play begins after the intro flight.
+wait_for_play "$shot_dir/game.rec"
 
 # --- real keys -----------------------------------------------------------------------------------
 step="focus"
 # A click into the window makes it Wine's active window; the left button is no key to the game.
 click 200 120
-hold() {
-    x keydown "$1" || fail "xdotool keydown $1 failed"
-    sleep "$2"
-    look_ship "$3"
-    x keyup "$1" || fail "xdotool keyup $1 failed"
-}
-step="Up and Down"
-hold Up 0.8 key-up-1;     up1=$ship_y
-hold Down 0.8 key-down;   down=$ship_y
-hold Up 0.8 key-up-2;     up2=$ship_y
-[ "$down" -ge $((up1 + 20)) ] || fail "Down did not take the ship down: y $up1 after Up, $down after Down"
-[ "$up2" -le $((down - 20)) ] || fail "Up did not take the ship up: y $down after Down, $up2 after Up"
-
-step="fire"
-x keydown Left || fail "xdotool keydown Left failed"
-sleep 0.6
-look before-fire "$opening_ref"
-[ "$shots" -eq 0 ] || fail "shots fly before Ctrl is pressed ($shots pixels)"
-x keydown Control_L || fail "xdotool keydown Control_L failed"
-sleep 0.3
-look fire "$opening_ref"
-x keyup Control_L
-x keyup Left
-[ "$shots" -gt 0 ] || fail "holding Ctrl fired no shot"
+steer_and_fire "Up Down" "" "Control_L"
 alive
 
 # --- the close button ----------------------------------------------------------------------------
@@ -238,19 +148,12 @@ grep -q '^width=' "$settings/window.conf" 2>/dev/null ||
 step="missing SR.LEV"
 mkdir -p "$work/empty"
 # Wine names the text of every message box it shows on its trace channel.
-(cd "$work/empty" && WINEDEBUG=trace+msgbox exec "$wine_run" "$prefix" "$game" --data "$work/empty") \
-    >"$work/box-out.log" 2>"$work/box.log" &
-game_pid=$!
-win=""
-for _ in $(seq 100); do
-    win=$(xdotool search --name '^SkyRake$' 2>/dev/null | head -n1)
-    [ -n "$win" ] && break
-    alive
-    sleep 0.1
-done
-[ -n "$win" ] || fail "no message box titled 'SkyRake' within 10 s"
-timeout 10 import -window "$win" "$shot_dir/message-box.png" 2>/dev/null || true
-grep -q 'msgbox:MSGBOX_OnInit L"SR.LEV not found."' "$work/box.log" ||
+export WINEDEBUG=trace+msgbox
+start_game box "$work/empty" --data "$work/empty"
+unset WINEDEBUG
+wait_for_window SkyRake
+timeout "$tool_ceiling" import -window "$win" "$shot_dir/message-box.png" 2>/dev/null || true
+grep -q 'msgbox:MSGBOX_OnInit L"SR.LEV not found."' "$shot_dir/box.err" ||
     fail "the message box does not say \"SR.LEV not found.\""
 click 20 40
 x key Return || fail "cannot press Return"
@@ -301,18 +204,13 @@ cmp -s "$folder/é 日本 🚀.png" "$level_ref" ||
     fail "the zip's runner wrote no '$folder/é 日本 🚀.png' as the build's level picture"
 step="the zip's game"
 zip_rec="$folder/partie-é-🚀.rec"
-(cd "$work/elsewhere" && exec "$wine_run" "$prefix" "$folder/skyrake.exe" --record "$zip_rec") \
-    >"$work/zip-game-out.log" 2>"$work/zip-game.log" &
-game_pid=$!
-wait_for_window
-seen=0
-for i in $(seq 60); do
-    look "zip-opening-$i" "$opening_ref"
-    if [ "$opening" -ge 900 ]; then seen=1; break; fi
-    alive
-    sleep 0.1
-done
-[ "$seen" = 1 ] || fail "the unpacked game never showed the opening picture ($opening per mille)"
+game_run=("$wine_run" "$prefix" "$folder/skyrake.exe")
+start() {
+    start_game zip-game "$work/elsewhere" --record "$zip_rec"
+    wait_for_window
+}
+# The opening picture from the data beside the game.
+see_the_start start -
 close_button
 wait_end "a click on the unpacked game's close button"
 [ "$status" = 0 ] || fail "the unpacked game ended with status $status, not 0"

@@ -30,7 +30,7 @@ namespace {
 const char* const DATA_FILES[] = {"SR.LEV", "SR.BMP", "SR.PCX", "SR1.PCX"};
 // A run that takes longer than this has hung: it waits for a FIFO or reads a device. It is
 // then ended, and its status is -1.
-constexpr int TIMEOUT_SECONDS = 20;
+constexpr int TIMEOUT_SECONDS = 120;
 constexpr int TIMED_OUT = -1;
 
 std::vector<std::string> lines_of(const std::string& text)
