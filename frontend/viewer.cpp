@@ -5,7 +5,9 @@
 #include "frontend/game_state.h"
 #include "frontend/key_script.h"
 #include "frontend/session.h"
+#include "frontend/sha256.h"
 #include "frontend/ticks.h"
+#include "frontend/trace_format.h"
 #include "game/app/tick.h"
 #include "platform/backend.h"
 #include "platform/core/hooks.h"
@@ -43,6 +45,11 @@ struct Viewer {
     std::vector<uint8_t> picture = std::vector<uint8_t>(VIEW_W * VIEW_H, 0);
     PALETTEENTRY colours[256] = {};
     PresentFrame last{};
+    // The fingerprint: the trace's lines summed as the game first reaches each tick in order,
+    // whichever way it gets there (played, or played unseen by a seek).
+    Sha256 course{};
+    int64_t summed = -1;                   // the last tick whose line is in; -1: not the header
+    uint32_t frontier_view = 0;            // CRC of the latest present of the tick after it
 };
 
 Viewer viewer;
@@ -68,6 +75,27 @@ void viewer_present(const PresentFrame& frame, uint32_t, void*)
 {
     if (viewer.want_picture)
         keep_picture(frame);
+    // A present of the tick after the last one summed: its CRC goes into that tick's line, as
+    // the tracer takes it.
+    if (viewer.summed >= 0 && viewer.counter.ticks == viewer.summed) {
+        uLong crc = crc32(0L, Z_NULL, 0);
+        for (int16_t y = 0; y < frame.height; ++y)
+            crc = crc32(crc, frame.indices + static_cast<int64_t>(y) * frame.stride,
+                        static_cast<uInt>(frame.width > 0 ? frame.width : 0));
+        viewer.frontier_view = static_cast<uint32_t>(crc);
+    }
+}
+
+// At the end of a tick (or at the loop's start): its trace line goes into the fingerprint
+// when it is the next one.
+void sum_course()
+{
+    const int64_t t = viewer.counter.ticks;
+    if (t != viewer.summed + 1)
+        return;
+    sha256_add(viewer.course, t == 0 ? format_trace_header(capture_trace_header())
+                                     : format_trace_tick(capture_trace_tick(t, viewer.frontier_view)));
+    viewer.summed = t;
 }
 
 bool pack(const std::vector<uint8_t>& raw, std::vector<uint8_t>& packed)
@@ -152,6 +180,7 @@ void play_tick(bool keep)
     ++viewer.counter.ticks;
     viewer.counter.presents_at_last_look = core_present_count();
     viewer.want_picture = true;
+    sum_course();
 }
 
 void show_picture()
@@ -172,6 +201,7 @@ void viewer_look(void*)
     if (!v.counter.loop_started || v.closing || v.seeking)
         return;
     if (event == TickEvent::loop_started || event == TickEvent::tick_ended) {
+        sum_course();
         keep_state();
         if (v.driver != nullptr)
             v.driver(v.context);
@@ -208,6 +238,7 @@ bool viewer_open(const char* path)
     viewer.recording = std::move(recording);
     viewer.path = path;
     viewer.open = true;
+    sha256_start(viewer.course);
     core_use_virtual_clock(static_cast<uint32_t>(viewer.recording.seed), viewer.recording.fps);
     core_script_keys(true);
     return true;
@@ -264,6 +295,17 @@ bool viewer_seek(int64_t tick)
     if (v.counter.ticks == (from != nullptr && !forward ? from->tick : -1))
         show_picture();
     return true;
+}
+
+void viewer_hold()
+{
+    show_picture();
+}
+
+std::string viewer_fingerprint()
+{
+    return viewer.open && viewer.summed == viewer.recording.ticks ? sha256_hex(viewer.course)
+                                                                  : std::string();
 }
 
 void viewer_close()
