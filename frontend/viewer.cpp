@@ -283,17 +283,15 @@ bool viewer_seek(int64_t tick)
     v.seeking = true;
     core_quiet_presents(true);
     while (v.counter.ticks < tick) {
-        // The target's own tick is shown, and its picture kept.
-        const bool target = v.counter.ticks + 1 == tick;
-        if (target)
-            core_quiet_presents(false);
-        play_tick(target);
+        // The target's own picture is kept, and shown once the game is at its end: a back end
+        // that lets its host run while it shows a picture (a page) never sees the game a tick
+        // short of the picture it shows.
+        play_tick(v.counter.ticks + 1 == tick);
         keep_state();
     }
     core_quiet_presents(false);
     v.seeking = false;
-    if (v.counter.ticks == (from != nullptr && !forward ? from->tick : -1))
-        show_picture();
+    show_picture();
     return true;
 }
 
