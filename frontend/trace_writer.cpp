@@ -8,8 +8,6 @@
 #include "frontend/trace_format.h"
 #include "platform/core/hooks.h"
 
-#include <zlib.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -58,11 +56,7 @@ void tracer_present(const PresentFrame& frame, uint32_t, void*)
 {
     if (!tracer.counter.loop_started)
         return;
-    uLong crc = crc32(0L, Z_NULL, 0);
-    for (int16_t y = 0; y < frame.height; ++y)
-        crc = crc32(crc, frame.indices + static_cast<int64_t>(y) * frame.stride,
-                    static_cast<uInt>(frame.width > 0 ? frame.width : 0));
-    tracer.last_view = static_cast<uint32_t>(crc);
+    tracer.last_view = present_view_crc(frame);
 }
 
 void finish_at_exit()

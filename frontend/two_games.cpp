@@ -9,8 +9,6 @@
 #include "platform/core/hooks.h"
 #include "platform/platform.h"
 
-#include <zlib.h>
-
 #include <cstdio>
 
 namespace {
@@ -35,11 +33,7 @@ void hold_keys(uint8_t keys)
 // The same CRC the tracer takes of each present.
 void two_present(const PresentFrame& frame, uint32_t, void*)
 {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    for (int16_t y = 0; y < frame.height; ++y)
-        crc = crc32(crc, frame.indices + static_cast<int64_t>(y) * frame.stride,
-                    static_cast<uInt>(frame.width > 0 ? frame.width : 0));
-    two.view = static_cast<uint32_t>(crc);
+    two.view = present_view_crc(frame);
 }
 
 // Every tick of one recording, each as the game's loop runs it: the recorded keys, the tick.

@@ -77,13 +77,8 @@ void viewer_present(const PresentFrame& frame, uint32_t, void*)
         keep_picture(frame);
     // A present of the tick after the last one summed: its CRC goes into that tick's line, as
     // the tracer takes it.
-    if (viewer.summed >= 0 && viewer.counter.ticks == viewer.summed) {
-        uLong crc = crc32(0L, Z_NULL, 0);
-        for (int16_t y = 0; y < frame.height; ++y)
-            crc = crc32(crc, frame.indices + static_cast<int64_t>(y) * frame.stride,
-                        static_cast<uInt>(frame.width > 0 ? frame.width : 0));
-        viewer.frontier_view = static_cast<uint32_t>(crc);
-    }
+    if (viewer.summed >= 0 && viewer.counter.ticks == viewer.summed)
+        viewer.frontier_view = present_view_crc(frame);
 }
 
 // At the end of a tick (or at the loop's start): its trace line goes into the fingerprint
