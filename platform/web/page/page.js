@@ -376,6 +376,7 @@
         document.getElementById('link-fault-text').textContent = text;
         document.getElementById('link-fault').hidden = false;
         document.getElementById('viewer').hidden = true;
+        document.getElementById('save').hidden = true;
         over = true;
         showPrompt(false);
     }
