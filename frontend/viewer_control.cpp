@@ -115,6 +115,10 @@ bool viewer_control_start(const char* path)
 void viewer_control_command(int32_t command, double value)
 {
     Control& c = control;
+    // Whatever number the host hands over: NaN counts as 0, the rest is kept in range first.
+    if (!(value == value))
+        value = 0;
+    value = std::clamp(value, -1e9, 1e9);
     const int64_t n = static_cast<int64_t>(value);
     switch (static_cast<ViewerCommand>(command)) {
     case ViewerCommand::attach:
@@ -133,7 +137,7 @@ void viewer_control_command(int32_t command, double value)
     case ViewerCommand::seek_to:
         c.seek_asked = true;
         c.seek_seconds = 0;
-        c.seek_target = value > 0 ? std::min<double>(value, INT32_MAX) : 0;
+        c.seek_target = n > 0 ? n : 0;
         break;
     case ViewerCommand::speed_by:
         c.speed = static_cast<int32_t>(std::clamp<int64_t>(c.speed + n, 0, VIEWER_SPEEDS - 1));
