@@ -819,7 +819,21 @@ checkAll('a game shared from the page: its link holds the recording it saves, wh
     // Opened with the page's file picker: the page goes to the same link and plays it.
     const viewer = await openGame({width: 1000, height: 640});
     const [chooser] = await Promise.all([viewer.page.waitForFileChooser(), viewer.page.click('#open')]);
-    await Promise.all([viewer.page.waitForNavigation({waitUntil: 'load'}), chooser.accept([recording.file])]);
+    await chooser.accept([recording.file]);
+    // The page takes the link (a change of the fragment only), then loads itself again.
+    const loaded = async () => {
+        try {
+            return await viewer.page.evaluate(() => performance.getEntriesByType('navigation')[0].type === 'reload' &&
+                                                    document.readyState === 'complete');
+        } catch (e) {
+            return false;                     // the document was being replaced
+        }
+    };
+    for (const deadline = Date.now() + 120000; !(await loaded());) {
+        if (Date.now() > deadline)
+            fail('the page did not load the link of the file opened');
+        await sleep(100);
+    }
     if (viewer.page.url() !== link)
         fail('the file opened went to another link than the one shared');
     await waitForViewer(viewer.page, 's(7) === 1', 'the viewer playing');
