@@ -12,6 +12,7 @@
 #include "frontend/options.h"
 #include "frontend/outputs.h"
 #include "frontend/session.h"
+#include "frontend/viewer_control.h"
 #include "frontend/window_icon.h"
 #include "platform/backend.h"
 #include "platform/core/menu.h"
@@ -110,7 +111,7 @@ int main(int argc, char** argv_given)
     // before anything is opened for writing.
     std::vector<NamedFile> inputs, outputs;
     if (!play.empty())
-        inputs.push_back({"--play", play});
+        inputs.push_back({options.watch ? "--watch" : "--play", play});
     const std::string data = options.data_dir.empty() ? std::string(".") : options.data_dir;
     for (const char* name : {"SR.LEV", "SR.BMP", "SR.PCX", "SR1.PCX"})
         inputs.push_back({"the data file", data + "/" + name});
@@ -150,7 +151,8 @@ int main(int argc, char** argv_given)
     // leaves an earlier file of that name as it was.
     if (!record.empty() && !session_record(record.c_str()))
         return 2;
-    if (!play.empty() && !session_play(play.c_str()))
+    if (!play.empty() && !(options.watch ? viewer_control_start(play.c_str())
+                                          : session_play(play.c_str())))
         return 2;
 
     BackendStart backend;

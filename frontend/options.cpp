@@ -168,12 +168,14 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* options,
                 return false;
             }
             o.scale_given = true;
-        } else if (name == "--record" || name == "--play") {
+        } else if (name == "--record" || name == "--play" || name == "--watch") {
             if (!take_value() || value.empty()) {
                 *error = name + " needs a file";
                 return false;
             }
             (name == "--record" ? o.record_path : o.play_path) = value;
+            if (name != "--record")
+                o.watch = name == "--watch";
         } else if (word.size() > 1 && word[0] == '-') {
             *error = "unknown option " + shown(name);
             return false;
@@ -183,7 +185,8 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* options,
         }
     }
     if (!o.record_path.empty() && !o.play_path.empty() && !o.help && !o.version) {
-        *error = "--record and --play cannot go together";
+        *error = o.watch ? "--record and --watch cannot go together"
+                         : "--record and --play cannot go together";
         return false;
     }
     *options = o;
@@ -196,7 +199,7 @@ const char* usage_text()
         std::string t =
             "usage: skyrake [--data DIR] [--window WxH] [--fullscreen | --windowed]\n"
             "               [--scale stretch|aspect|integer|sharp]\n"
-            "               [--record FILE | --play FILE]\n"
+            "               [--record FILE | --play FILE | --watch FILE]\n"
             "\n"
             "SkyRake, a side-scrolling shooter. The arrow keys or W A S D, or a gamepad's\n"
             "d-pad and left stick, steer; either Ctrl or Space, or the gamepad's south button\n"
@@ -219,6 +222,8 @@ const char* usage_text()
             "                   sharp: 4:3, a whole multiple smoothed to fit\n"
             "  --record FILE    record the game's keys into FILE\n"
             "  --play FILE      play a recorded game back in the window\n"
+            "  --watch FILE     play it in the viewer that can pause, step and seek (the web\n"
+            "                   page's drives it; without a driver it plays to its end)\n"
             "  --help           this text\n"
             "  --version        the version\n"
             "\n"

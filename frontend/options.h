@@ -33,7 +33,8 @@ struct GameOptions {
     bool scale_given = false;          // --scale
     ScaleMode scale = ScaleMode::stretch;
     std::string record_path;           // --record FILE
-    std::string play_path;             // --play FILE
+    std::string play_path;             // --play FILE or --watch FILE
+    bool watch = false;                // --watch: in the viewer, driven by its player
 };
 
 // The largest window side an option or the settings file may ask for.

@@ -55,7 +55,8 @@ RunCommand parse_run_options(const std::vector<std::string>& args, RunOptions& o
                              std::string& error)
 {
     bool data_given = false, fps_given = false, keys_given = false, trace_given = false;
-    bool replay_given = false, record_given = false;
+    bool replay_given = false, record_given = false, compare_given = false;
+    bool other_given = false;        // an option of a game's run, which --compare has none of
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h")
@@ -82,6 +83,8 @@ RunCommand parse_run_options(const std::vector<std::string>& args, RunOptions& o
             return true;
         };
 
+        if (name != "--data" && name != "--compare")
+            other_given = true;
         if (name == "--data") {
             if (!once(data_given) ||
                 !take_value(args, i, name, inline_value, inline_text, value, error))
@@ -127,6 +130,28 @@ RunCommand parse_run_options(const std::vector<std::string>& args, RunOptions& o
                 return RunCommand::bad;
             }
             path = value;
+        } else if (name == "--fingerprint") {
+            if (inline_value) {
+                error = "--fingerprint takes no value";
+                return RunCommand::bad;
+            }
+            if (!once(options.fingerprint))
+                return RunCommand::bad;
+        } else if (name == "--compare") {
+            // Two values, so only the separated form.
+            if (inline_value) {
+                error = "--compare takes two values: --compare A B";
+                return RunCommand::bad;
+            }
+            if (!once(compare_given))
+                return RunCommand::bad;
+            if (i + 2 >= args.size() || args[i + 1].empty() || args[i + 2].empty()) {
+                error = "--compare needs two files: --compare A B";
+                return RunCommand::bad;
+            }
+            options.compare[0] = args[i + 1];
+            options.compare[1] = args[i + 2];
+            i += 2;
         } else if (name == "--snap") {
             // Two values, so only the separated form.
             if (inline_value) {
@@ -150,6 +175,14 @@ RunCommand parse_run_options(const std::vector<std::string>& args, RunOptions& o
             return RunCommand::bad;
         }
     }
+    if (compare_given) {
+        // Two games compared: neither is played as this run's game.
+        if (other_given) {
+            error = "--compare goes only with --data";
+            return RunCommand::bad;
+        }
+        return RunCommand::run;
+    }
     if (replay_given) {
         // The recording holds the keys, the seed and the pace: nothing may speak over it.
         const char* clash = keys_given           ? "--keys"
@@ -171,16 +204,18 @@ RunCommand parse_run_options(const std::vector<std::string>& args, RunOptions& o
 const char* run_usage_line()
 {
     return "usage: skyrake-run --ticks N [--data DIR] [--seed N] [--fps F] [--keys FILE] "
-           "[--trace FILE] [--snap N FILE]... [--record FILE] | --replay FILE [--ticks N] ... "
-           "(--help for more)";
+           "[--trace FILE] [--snap N FILE]... [--record FILE] [--fingerprint] | --replay FILE "
+           "[--ticks N] ... | --compare A B (--help for more)";
 }
 
 const char* run_usage_text()
 {
     return "usage: skyrake-run --ticks N [--data DIR] [--seed N] [--fps F] [--keys FILE]\n"
            "                   [--trace FILE] [--snap N FILE]... [--record FILE]\n"
+           "                   [--fingerprint]\n"
            "       skyrake-run --replay FILE [--ticks N] [--data DIR] [--trace FILE]\n"
-           "                   [--snap N FILE]... [--record FILE]\n"
+           "                   [--snap N FILE]... [--record FILE] [--fingerprint]\n"
+           "       skyrake-run --compare A B [--data DIR]\n"
            "\n"
            "Plays SkyRake without a display on a virtual clock, scripted, traced and snapped.\n"
            "\n"
@@ -205,6 +240,12 @@ const char* run_usage_text()
            "                  measure its frame_rate; not with --keys, --seed or --fps;\n"
            "                  it ends where the recording ends, or after --ticks N if sooner\n"
            "  --record FILE   record this run's game as skyrake --record does\n"
+           "  --fingerprint   at the end print the game's fingerprint: the SHA-256 of the\n"
+           "                  trace's bytes (all of them, as --trace writes them), in hex;\n"
+           "                  the same on every host\n"
+           "  --compare A B   compare two games, each a recording or a trace: name the first\n"
+           "                  tick and field where they differ, or say they are the same;\n"
+           "                  status 0 the same, 1 different, 2 bad input\n"
            "  --help          show this text\n"
            "\n"
            "Exit status: 0 after the window closed, 1 after a fatal error of the game\n"

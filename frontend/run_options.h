@@ -32,6 +32,9 @@ struct RunOptions {
     std::string record_path;         // empty: no recording of this run
     std::string trace_path;          // empty: no trace
     std::vector<SnapRequest> snaps;  // in the order given
+    bool fingerprint = false;        // print the SHA-256 of the trace's bytes at the end
+    std::string compare[2];          // --compare A B: two recordings or traces (only --data
+                                     // goes with it)
 };
 
 enum class RunCommand {

@@ -168,3 +168,12 @@ uint32_t view_crc(const std::vector<uint8_t>& indices)
     crc = crc32(crc, indices.data(), static_cast<uInt>(indices.size()));
     return static_cast<uint32_t>(crc);
 }
+
+uint32_t present_view_crc(const PresentFrame& frame)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (int16_t y = 0; y < frame.height; ++y)
+        crc = crc32(crc, frame.indices + static_cast<int64_t>(y) * frame.stride,
+                    static_cast<uInt>(frame.width > 0 ? frame.width : 0));
+    return static_cast<uint32_t>(crc);
+}

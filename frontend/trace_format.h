@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/actors/actor.h"
+#include "platform/backend.h"
 
 #include <cstdint>
 #include <string>
@@ -56,3 +57,5 @@ std::string format_trace_tick(const TraceTick& tick);
 
 // The CRC-32 (as zlib computes it) of a frame's palette indices.
 uint32_t view_crc(const std::vector<uint8_t>& indices);
+// The same CRC of a present's indices, rows top to bottom (the trace's "view").
+uint32_t present_view_crc(const PresentFrame& frame);

@@ -4,11 +4,10 @@
 #include "files/files.h"
 #include "files/shown.h"
 #include "frontend/ticks.h"
+#include "frontend/sha256.h"
 #include "frontend/trace_format.h"
 #include "frontend/words.h"
 #include "platform/core/hooks.h"
-
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -19,18 +18,24 @@ namespace {
 
 struct Tracer {
     OutputFile file;
-    bool open = false;
+    bool open = false;                // a file is being written
+    bool hashing = false;             // the fingerprint is being summed
+    bool watching = false;            // the hooks are in
     TickCounter counter;
     uint32_t last_view = 0;           // CRC of the latest present in the loop
+    Sha256 sha;
 };
 
 Tracer tracer;
 
-// A line that cannot be written ends the trace there: the file is not put in place.
+// A line that cannot be written ends the trace there: the file is not put in place. The
+// fingerprint sums the same bytes.
 void write_line(const std::string& line)
 {
     if (tracer.open && !tracer.file.failed)
         output_write(&tracer.file, line.data(), line.size());
+    if (tracer.hashing)
+        sha256_add(tracer.sha, line);
 }
 
 void tracer_look(void*)
@@ -52,16 +57,43 @@ void tracer_present(const PresentFrame& frame, uint32_t, void*)
 {
     if (!tracer.counter.loop_started)
         return;
-    uLong crc = crc32(0L, Z_NULL, 0);
-    for (int16_t y = 0; y < frame.height; ++y)
-        crc = crc32(crc, frame.indices + static_cast<int64_t>(y) * frame.stride,
-                    static_cast<uInt>(frame.width > 0 ? frame.width : 0));
-    tracer.last_view = static_cast<uint32_t>(crc);
+    tracer.last_view = present_view_crc(frame);
 }
 
 void finish_at_exit()
 {
     tracer_finish();
+}
+
+} // namespace
+
+namespace {
+
+// The hooks go in once, for the file, the fingerprint or both; before the game starts.
+bool watch_the_game(const char* option)
+{
+    if (tracer.watching)
+        return true;
+    tracer.counter = TickCounter{};
+    tracer.last_view = 0;
+    if (!core_add_pump_hook(tracer_look, nullptr) ||
+        !core_add_present_hook(tracer_present, nullptr)) {
+        core_remove_pump_hook(tracer_look, nullptr);
+        std::fprintf(stderr, "%s: %s: no room for another watcher of the game\n", program_name,
+                     option);
+        return false;
+    }
+    tracer.watching = true;
+    return true;
+}
+
+void stop_watching()
+{
+    if (!tracer.watching)
+        return;
+    core_remove_pump_hook(tracer_look, nullptr);
+    core_remove_present_hook(tracer_present, nullptr);
+    tracer.watching = false;
 }
 
 } // namespace
@@ -72,18 +104,14 @@ bool tracer_start(const char* path)
         std::fprintf(stderr, "%s: --trace: a trace is already being written\n", program_name);
         return false;
     }
-    tracer = Tracer{};
+    tracer.file = OutputFile{};
     if (!output_open(&tracer.file, path)) {
         std::fprintf(stderr, "%s: --trace: cannot write %s: %s\n", program_name,
                      printable(path).c_str(), output_error_text(tracer.file).c_str());
         return false;
     }
-    if (!core_add_pump_hook(tracer_look, nullptr) ||
-        !core_add_present_hook(tracer_present, nullptr)) {
-        core_remove_pump_hook(tracer_look, nullptr);
+    if (!watch_the_game("--trace")) {
         output_abandon(&tracer.file);
-        std::fprintf(stderr, "%s: --trace: no room for another watcher of the game\n",
-                     program_name);
         return false;
     }
     tracer.open = true;
@@ -93,13 +121,30 @@ bool tracer_start(const char* path)
     return true;
 }
 
+bool tracer_fingerprint_start()
+{
+    if (!watch_the_game("--fingerprint"))
+        return false;
+    sha256_start(tracer.sha);
+    tracer.hashing = true;
+    return true;
+}
+
+std::string tracer_fingerprint()
+{
+    return tracer.hashing ? sha256_hex(tracer.sha) : std::string();
+}
+
 bool tracer_finish()
 {
-    if (!tracer.open)
+    if (!tracer.open) {
+        if (!tracer.hashing)
+            stop_watching();
         return true;
+    }
     tracer.open = false;
-    core_remove_pump_hook(tracer_look, nullptr);
-    core_remove_present_hook(tracer_present, nullptr);
+    if (!tracer.hashing)
+        stop_watching();
     if (output_close(&tracer.file))
         return true;
     ++failed_outputs;

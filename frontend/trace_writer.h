@@ -1,6 +1,8 @@
 // trace_writer.h -- the game's trace on any back end: the header when the loop starts, a line a tick
 #pragma once
 
+#include <string>
+
 // --- public routines --------------------------------------------------------------------------
 // From now on writes the trace of the game into a new file at path, whole or not at all: the
 // lines go to a temporary file beside it (the header at the loop's first look at the queue,
@@ -12,3 +14,9 @@ bool tracer_start(const char* path);
 // named on standard error. True when the trace is whole at its path (or none was started).
 // Runs by itself at the end of the process too (after a fatal error of the game).
 bool tracer_finish();
+// From now on sums the SHA-256 of the trace's bytes, exactly those a trace file gets (with a
+// file or without one): the game's fingerprint. False, with one line on standard error, when
+// there is no room for the tracer's hooks.
+bool tracer_fingerprint_start();
+// The fingerprint of the lines so far, 64 hexadecimal digits; "" when none is being summed.
+std::string tracer_fingerprint();

@@ -5,7 +5,9 @@
 #include "frontend/game_state.h"
 #include "frontend/key_script.h"
 #include "frontend/session.h"
+#include "frontend/sha256.h"
 #include "frontend/ticks.h"
+#include "frontend/trace_format.h"
 #include "game/app/tick.h"
 #include "platform/backend.h"
 #include "platform/core/hooks.h"
@@ -43,6 +45,11 @@ struct Viewer {
     std::vector<uint8_t> picture = std::vector<uint8_t>(VIEW_W * VIEW_H, 0);
     PALETTEENTRY colours[256] = {};
     PresentFrame last{};
+    // The fingerprint: the trace's lines summed as the game first reaches each tick in order,
+    // whichever way it gets there (played, or played unseen by a seek).
+    Sha256 course{};
+    int64_t summed = -1;                   // the last tick whose line is in; -1: not the header
+    uint32_t frontier_view = 0;            // CRC of the latest present of the tick after it
 };
 
 Viewer viewer;
@@ -68,6 +75,22 @@ void viewer_present(const PresentFrame& frame, uint32_t, void*)
 {
     if (viewer.want_picture)
         keep_picture(frame);
+    // A present of the tick after the last one summed: its CRC goes into that tick's line, as
+    // the tracer takes it.
+    if (viewer.summed >= 0 && viewer.counter.ticks == viewer.summed)
+        viewer.frontier_view = present_view_crc(frame);
+}
+
+// At the end of a tick (or at the loop's start): its trace line goes into the fingerprint
+// when it is the next one.
+void sum_course()
+{
+    const int64_t t = viewer.counter.ticks;
+    if (t != viewer.summed + 1)
+        return;
+    sha256_add(viewer.course, t == 0 ? format_trace_header(capture_trace_header())
+                                     : format_trace_tick(capture_trace_tick(t, viewer.frontier_view)));
+    viewer.summed = t;
 }
 
 bool pack(const std::vector<uint8_t>& raw, std::vector<uint8_t>& packed)
@@ -152,6 +175,7 @@ void play_tick(bool keep)
     ++viewer.counter.ticks;
     viewer.counter.presents_at_last_look = core_present_count();
     viewer.want_picture = true;
+    sum_course();
 }
 
 void show_picture()
@@ -172,6 +196,7 @@ void viewer_look(void*)
     if (!v.counter.loop_started || v.closing || v.seeking)
         return;
     if (event == TickEvent::loop_started || event == TickEvent::tick_ended) {
+        sum_course();
         keep_state();
         if (v.driver != nullptr)
             v.driver(v.context);
@@ -208,6 +233,7 @@ bool viewer_open(const char* path)
     viewer.recording = std::move(recording);
     viewer.path = path;
     viewer.open = true;
+    sha256_start(viewer.course);
     core_use_virtual_clock(static_cast<uint32_t>(viewer.recording.seed), viewer.recording.fps);
     core_script_keys(true);
     return true;
@@ -252,18 +278,27 @@ bool viewer_seek(int64_t tick)
     v.seeking = true;
     core_quiet_presents(true);
     while (v.counter.ticks < tick) {
-        // The target's own tick is shown, and its picture kept.
-        const bool target = v.counter.ticks + 1 == tick;
-        if (target)
-            core_quiet_presents(false);
-        play_tick(target);
+        // The target's own picture is kept, and shown once the game is at its end: a back end
+        // that lets its host run while it shows a picture (a page) never sees the game a tick
+        // short of the picture it shows.
+        play_tick(v.counter.ticks + 1 == tick);
         keep_state();
     }
     core_quiet_presents(false);
     v.seeking = false;
-    if (v.counter.ticks == (from != nullptr && !forward ? from->tick : -1))
-        show_picture();
+    show_picture();
     return true;
+}
+
+void viewer_hold()
+{
+    show_picture();
+}
+
+std::string viewer_fingerprint()
+{
+    return viewer.open && viewer.summed == viewer.recording.ticks ? sha256_hex(viewer.course)
+                                                                  : std::string();
 }
 
 void viewer_close()

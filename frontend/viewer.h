@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // --- constants --------------------------------------------------------------------------------
@@ -38,6 +39,13 @@ void viewer_set_driver(ViewerDriver driver, void* context);
 // shows its picture. False, with the game where it was, when the tick is out of range or the
 // state could not be put back (no memory).
 bool viewer_seek(int64_t tick);
+// Inside the driver: shows the picture of the tick the game is at once more, and so waits as the
+// back end paces its pictures (a window its next frame): a driver that waits for its player
+// (paused) holds the game this way, tick after tick, without playing one.
+void viewer_hold();
+// The game's fingerprint, as skyrake-run --fingerprint prints it (the SHA-256 of the bytes of
+// its whole trace), once the game has reached its last tick by any way; "" until then.
+std::string viewer_fingerprint();
 // Inside the driver: ends the game (its window closes, as at the recording's end).
 void viewer_close();
 // The picture shown now: 320 x 200 palette indices (the last present), and its colours.

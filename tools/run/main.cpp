@@ -12,6 +12,8 @@
 #include "frontend/run_options.h"
 #include "frontend/runner.h"
 #include "frontend/session.h"
+#include "frontend/trace_compare.h"
+#include "frontend/two_games.h"
 #include "frontend/trace_writer.h"
 #include "frontend/words.h"
 #include "platform/headless/headless.h"
@@ -68,6 +70,119 @@ void report_missing_snaps()
     runner_report_missing_snaps();
 }
 
+// ---------------------------------------------------------------------------------------------
+// --compare A B
+
+constexpr int EXIT_DIFFERENT = 1;
+// A trace of a long game: an hour's is some 60 MB.
+constexpr size_t MAX_TRACE_BYTES = size_t{1} << 30;
+
+// One side of the comparison: a recording to play, or a trace as it stands.
+struct Side {
+    std::string name;
+    bool is_recording = false;
+    Recording recording;
+    std::string trace;
+};
+
+bool read_side(const std::string& path, Side& side, std::string& error)
+{
+    side.name = printable(path);
+    std::string text;
+    const InputRead read = read_input_text(path.c_str(), MAX_TRACE_BYTES, &text);
+    if (read.fault != ReadFault::none) {
+        error = "--compare: " + side.name + " " + read_fault_text(read, MAX_TRACE_BYTES);
+        return false;
+    }
+    if (text.rfind(RECORDING_FIRST_LINE, 0) == 0) {
+        side.is_recording = true;
+        return read_recording(path, side.recording, error);
+    }
+    // A trace: a header line and tick lines, each a JSON object, each ended by a line break.
+    if (text.empty() || text[0] != '{') {
+        error = "--compare: " + side.name + " is neither a recording nor a trace";
+        return false;
+    }
+    if (text.back() != '\n') {
+        error = "--compare: " + side.name + ": its last line is cut short";
+        return false;
+    }
+    std::vector<TraceField> fields;
+    int64_t line = 0;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\n', at);
+        ++line;
+        std::string why;
+        if (!trace_fields(text.substr(at, end - at), fields, why)) {
+            error = "--compare: " + side.name + ", line " + std::to_string(line) +
+                    ": not a trace line (" + why + ")";
+            return false;
+        }
+        at = end + 1;
+    }
+    side.trace = std::move(text);
+    return true;
+}
+
+// The traces of both, the recordings among them played in this one process, then the first
+// difference; the header's, before anything is played, when the recordings start differently.
+int compare_games(const RunOptions& options)
+{
+    Side sides[2];
+    std::string error;
+    for (int i = 0; i < 2; ++i)
+        if (!read_side(options.compare[i], sides[i], error))
+            return bad_input(error);
+    if (sides[0].is_recording && sides[1].is_recording) {
+        const Recording& a = sides[0].recording;
+        const Recording& b = sides[1].recording;
+        const char* field = a.seed != b.seed                 ? "seed"
+                            : a.frame_rate != b.frame_rate     ? "frame_rate"
+                            : a.pose_divisor != b.pose_divisor ? "pose_divisor"
+                                                               : nullptr;
+        if (field != nullptr) {
+            const auto value = [&](const Recording& r) {
+                return std::to_string(field[0] == 's'   ? r.seed
+                                      : field[0] == 'f' ? r.frame_rate
+                                                        : r.pose_divisor);
+            };
+            std::printf("the header differs first in %s: %s in %s, %s in %s\n", field,
+                        value(a).c_str(), sides[0].name.c_str(), value(b).c_str(),
+                        sides[1].name.c_str());
+            return EXIT_DIFFERENT;
+        }
+    }
+    std::vector<const Recording*> games;
+    for (const Side& side : sides)
+        if (side.is_recording)
+            games.push_back(&side.recording);
+    if (!games.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options.data_dir, ec))
+            return bad_input("--data: no such directory: " + printable(options.data_dir));
+        std::filesystem::current_path(options.data_dir, ec);
+        if (ec)
+            return bad_input("--data: cannot enter " + printable(options.data_dir) + ": " +
+                             ec.message());
+        static std::vector<std::string> traces;
+        if (!two_games_install(games, &traces))
+            return EXIT_BAD_OPTIONS;
+        const int status = WinMain(1, 0, "", SW_SHOWNORMAL);
+        if (status != 0 || !two_games_played()) {
+            std::fprintf(stderr, "skyrake-run: --compare: the games could not be played to their "
+                                 "ends\n");
+            return status != 0 ? status : 1;
+        }
+        size_t next = 0;
+        for (Side& side : sides)
+            if (side.is_recording)
+                side.trace = std::move(traces[next++]);
+    }
+    const TraceDifference d = first_trace_difference(sides[0].trace, sides[1].trace);
+    std::printf("%s", describe_trace_comparison(sides[0].name, sides[1].name, d).c_str());
+    return d.line == 0 ? 0 : EXIT_DIFFERENT;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -101,6 +216,8 @@ int main(int argc, char** argv)
         const std::string here = here_error ? std::string(".") : file_name(here_path);
         options.data_dir = data_dir_without_option("skyrake-run", here);
     }
+    if (!options.compare[0].empty())
+        return compare_games(options);
 
     // Nothing this run writes may be a file it reads, or another file it writes: checked by
     // name before anything is opened for writing.
@@ -195,11 +312,16 @@ int main(int argc, char** argv)
         return EXIT_BAD_OPTIONS;
     if (!options.trace_path.empty() && !tracer_start(options.trace_path.c_str()))
         return EXIT_BAD_OPTIONS;
+    if (options.fingerprint && !tracer_fingerprint_start())
+        return EXIT_BAD_OPTIONS;
     // Also after a fatal error, which ends the process from inside the game.
     std::atexit(report_missing_snaps);
 
     int status = WinMain(1, 0, "", SW_SHOWNORMAL);
     // A game that closed normally but left an output less than whole says so in its status.
+    // The fingerprint of a game that closed: of its whole trace, as it ran.
+    if (options.fingerprint && status == 0)
+        std::printf("%s\n", tracer_fingerprint().c_str());
     session_finish();
     if (status == 0 && failed_outputs > 0)
         status = EXIT_OUTPUT_FAILED;

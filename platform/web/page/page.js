@@ -238,6 +238,8 @@
     }
 
     function touches(e) {
+        if (viewing)
+            return;                           // the viewer's own buttons take the touches
         e.preventDefault();                   // no scrolling, zooming or mouse events
         if (touchPanel.hidden)
             showTouch();                      // a touch screen: show the controls from now on
@@ -288,11 +290,312 @@
         over = true;
         showPrompt(false);
         saveButton.textContent = 'Save the recording';
-        saveButton.hidden = recordingText() === '';    // a game that never got to play
-        if (status === 0)
+        saveButton.hidden = viewing || recordingText() === '';    // a game that never got to play
+        shareButton.hidden = viewing || recordingText() === '';
+        if (viewing && status !== 0)
+            showLinkFault('This link\'s recording cannot be played: ' +
+                          (gameErrors.length > 0 ? gameErrors[gameErrors.length - 1] : 'the game ended with status ' + status));
+        if (status === 0 && !viewing)
             document.getElementById('ended').hidden = false;
         if (wantRecording)
             saveRecording();
+    }
+
+
+    // ------------------------------------------------------------------------------------
+    // Shared games: the recording carried in the address's fragment (never sent to a server),
+    // packed with deflate-raw and written in URL-safe base64; a recording opened or dropped
+    // goes through the same link. Such a page plays the recording in the viewer.
+
+    var SHARE_PREFIX = '#rec=';
+    var WATCHED = '/watched.rec';              // the recording the viewer plays
+    var MAX_RECORDING = 64 * 1024 * 1024;      // what the game reads of a recording at most
+    var RECORDING_FIRST_LINE = '# skyrake recording\n';
+    var viewing = location.hash.indexOf(SHARE_PREFIX) === 0;
+
+    function toBase64Url(bytes) {
+        var text = '';
+        for (var i = 0; i < bytes.length; i += 0x8000)
+            text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+        return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+    }
+
+    function fromBase64Url(text) {
+        if (!/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1)
+            throw new Error('it is not in the link\'s alphabet');
+        var binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+        var bytes = new Uint8Array(binary.length);
+        for (var i = 0; i < binary.length; ++i)
+            bytes[i] = binary.charCodeAt(i);
+        return bytes;
+    }
+
+    function pack(text) {
+        var stream = new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw'));
+        return new Response(stream).arrayBuffer().then(function (b) { return new Uint8Array(b); });
+    }
+
+    // The text, or a failure; never more than a recording can hold.
+    function unpack(bytes) {
+        var reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+        var parts = [], size = 0;
+        function more() {
+            return reader.read().then(function (r) {
+                if (r.done)
+                    return new Blob(parts).text();
+                size += r.value.length;
+                if (size > MAX_RECORDING) {
+                    reader.cancel();
+                    throw new Error('it unpacks to more than a recording holds');
+                }
+                parts.push(r.value);
+                return more();
+            });
+        }
+        return more().catch(function (e) {
+            throw new Error(/recording holds/.test(e.message) ? e.message : 'it does not unpack');
+        });
+    }
+
+    function linkTo(text) {
+        return pack(text).then(function (bytes) {
+            return location.href.split('#')[0] + SHARE_PREFIX + toBase64Url(bytes);
+        });
+    }
+
+    // The recording in this page's address: null when there is none.
+    function sharedRecording() {
+        if (!viewing)
+            return Promise.resolve(null);
+        return Promise.resolve().then(function () {
+            return unpack(fromBase64Url(location.hash.slice(SHARE_PREFIX.length)));
+        }).then(function (text) {
+            if (text.indexOf(RECORDING_FIRST_LINE) !== 0)
+                throw new Error('foreign');
+            return text;
+        });
+    }
+
+    function showLinkFault(text) {
+        document.getElementById('link-fault-text').textContent = text;
+        document.getElementById('link-fault').hidden = false;
+        document.getElementById('viewer').hidden = true;
+        document.getElementById('save').hidden = true;
+        over = true;
+        showPrompt(false);
+    }
+
+    function linkFault(e) {
+        showLinkFault(e.message === 'foreign'
+            ? 'This link holds no SkyRake recording.'
+            : 'This link\'s recording is damaged (' + e.message + '): it cannot be played.');
+    }
+
+    button('link-new', function () { window.location.href = location.href.split('#')[0]; });
+
+    var shareButton = button('share', function () {
+        var text = recordingText();
+        if (text === '')
+            return;
+        linkTo(text).then(function (link) {
+            var box = document.getElementById('share-box');
+            var field = document.getElementById('share-link');
+            var note = document.getElementById('share-note');
+            field.value = link;
+            box.hidden = false;
+            note.textContent = 'The link (' + link.length + ' characters) carries the whole game.';
+            var copied = navigator.clipboard && navigator.clipboard.writeText
+                ? navigator.clipboard.writeText(link) : Promise.reject(new Error('no clipboard'));
+            copied.then(function () {
+                note.textContent = 'Copied to the clipboard: the link (' + link.length +
+                                   ' characters) carries the whole game.';
+            }, function () {
+                field.select();
+            });
+        });
+    });
+
+    // A recording from the disk plays as its link would.
+    function openRecording(file) {
+        if (!file)
+            return;
+        if (file.size > MAX_RECORDING) {
+            statusLine.textContent = file.name + ' is larger than a recording can be.';
+            return;
+        }
+        file.text().then(function (text) {
+            if (text.indexOf(RECORDING_FIRST_LINE) !== 0) {
+                statusLine.textContent = file.name + ' is not a SkyRake recording.';
+                return;
+            }
+            return linkTo(text).then(function (link) {
+                window.location.href = link;
+                window.location.reload();
+            });
+        });
+    }
+    var openFile = document.getElementById('open-file');
+    button('open', function () { openFile.click(); });
+    openFile.addEventListener('change', function () { openRecording(openFile.files[0]); });
+    document.addEventListener('dragover', function (e) { e.preventDefault(); });
+    document.addEventListener('drop', function (e) {
+        e.preventDefault();
+        if (e.dataTransfer && e.dataTransfer.files.length > 0)
+            openRecording(e.dataTransfer.files[0]);
+    });
+
+    // ------------------------------------------------------------------------------------
+    // The viewer: the page's keys, bar and buttons become the viewer's commands
+    // (frontend/viewer_control.h); its state is read back at every frame of the page.
+
+    var VIEWER = {attach: 0, pause: 1, step: 2, seekBy: 3, seekTo: 4, speedBy: 5, backwards: 6};
+    var STATUS = {tick: 0, ticks: 1, score: 2, quarters: 3, paused: 4, backwards: 5, atEnd: 6, playing: 7};
+    var viewerPanel = document.getElementById('viewer');
+    var seekBar = document.getElementById('seek');
+    var viewerWhere = document.getElementById('viewer-where');
+    var viewerFinal = document.getElementById('viewer-final');
+    var pauseButton = document.getElementById('viewer-pause');
+    var attached = false, seeking = false;
+    var seekAsked = null, seekAskedAt = 0;     // the bar shows a tick asked until it is there
+
+    function viewerReady() {
+        return viewing && Module.calledRun && Module._viewer_control_command;
+    }
+    function viewerCommand(command, value) {
+        if (viewerReady())
+            Module._viewer_control_command(command, value || 0);
+    }
+    function viewerStatus(what) {
+        return viewerReady() ? Module._viewer_control_status(what) : 0;
+    }
+
+    var VIEWER_ACTIONS = {
+        home: function () { viewerCommand(VIEWER.seekTo, 0); },
+        end: function () { viewerCommand(VIEWER.seekTo, viewerStatus(STATUS.ticks)); },
+        back30: function () { viewerCommand(VIEWER.seekBy, -30); },
+        back5: function () { viewerCommand(VIEWER.seekBy, -5); },
+        forward5: function () { viewerCommand(VIEWER.seekBy, 5); },
+        forward30: function () { viewerCommand(VIEWER.seekBy, 30); },
+        pause: function () { viewerCommand(VIEWER.pause, -1); },
+        step: function () { viewerCommand(VIEWER.step, 1); },
+        slower: function () { viewerCommand(VIEWER.speedBy, -1); },
+        faster: function () { viewerCommand(VIEWER.speedBy, 1); },
+    };
+
+    function clock(ticks) {
+        var tenths = Math.floor(ticks / 6);        // 60 ticks a second
+        var seconds = Math.floor(tenths / 10), minutes = Math.floor(seconds / 60);
+        return minutes + ':' + (seconds % 60 < 10 ? '0' : '') + (seconds % 60) + '.' + (tenths % 10);
+    }
+
+    function speedText(quarters) {
+        return quarters === 1 ? '\u00bc\u00d7' : quarters === 2 ? '\u00bd\u00d7' : (quarters / 4) + '\u00d7';
+    }
+
+    function showViewer() {
+        if (!viewerReady()) {
+            requestAnimationFrame(showViewer);
+            return;
+        }
+        if (!attached) {
+            viewerCommand(VIEWER.attach);
+            attached = true;
+        }
+        var tick = viewerStatus(STATUS.tick), ticks = viewerStatus(STATUS.ticks);
+        var score = viewerStatus(STATUS.score), quarters = viewerStatus(STATUS.quarters);
+        var paused = viewerStatus(STATUS.paused) === 1, atEnd = viewerStatus(STATUS.atEnd) === 1;
+        if (viewerStatus(STATUS.playing) === 1) {
+            seekBar.max = String(ticks);
+            if (seekAsked !== null && (tick === seekAsked || performance.now() - seekAskedAt > 1000))
+                seekAsked = null;
+            if (!seeking && seekAsked === null)
+                seekBar.value = String(tick);
+        }
+        viewerWhere.textContent = 'tick ' + tick + ' of ' + ticks + ' \u00b7 ' + clock(tick) + ' of ' +
+            clock(ticks) + ' \u00b7 score ' + score + ' \u00b7 ' + speedText(quarters) +
+            (viewerStatus(STATUS.backwards) === 1 ? ' backwards' : paused ? ' paused' : '');
+        viewerPanel.setAttribute('data-tick', String(tick));
+        pauseButton.textContent = paused ? 'Play' : 'Pause';
+        var fingerprint = Module.UTF8ToString(Module._viewer_control_fingerprint());
+        if (atEnd && fingerprint !== '') {
+            viewerFinal.textContent = 'The game ended at tick ' + ticks + ' with a score of ' + score +
+                '. Its fingerprint (SHA-256 of its trace): ' + fingerprint;
+            viewerFinal.setAttribute('data-fingerprint', fingerprint);
+            viewerFinal.hidden = false;
+        } else {
+            viewerFinal.hidden = true;
+        }
+        requestAnimationFrame(showViewer);
+    }
+
+    function startViewer() {
+        viewerPanel.hidden = false;
+        document.body.classList.add('viewing');
+        document.getElementById('save').hidden = true;
+        played = true;
+        over = true;
+        showPrompt(false);
+        Array.prototype.forEach.call(document.querySelectorAll('[data-viewer]'), function (b) {
+            var name = b.getAttribute('data-viewer');
+            if (name === 'reverse') {
+                // Held, by a finger or a mouse: backwards until it lets go.
+                b.addEventListener('pointerdown', function (e) {
+                    e.preventDefault();
+                    b.setPointerCapture(e.pointerId);
+                    viewerCommand(VIEWER.backwards, 1);
+                });
+                ['pointerup', 'pointercancel', 'lostpointercapture'].forEach(function (type) {
+                    b.addEventListener(type, function () { viewerCommand(VIEWER.backwards, 0); });
+                });
+            } else {
+                button(b.id || (b.id = 'viewer-' + name), VIEWER_ACTIONS[name]);
+            }
+        });
+        seekBar.addEventListener('input', function () {
+            seeking = true;
+            seekAsked = Number(seekBar.value);
+            seekAskedAt = performance.now();
+            viewerCommand(VIEWER.seekTo, seekAsked);
+        });
+        seekBar.addEventListener('change', function () {
+            seeking = false;
+            seekBar.blur();
+        });
+        window.addEventListener('keydown', function (e) {
+            var action = null;
+            if (e.code === 'Space')
+                action = e.repeat ? function () {} : VIEWER_ACTIONS.pause;
+            else if (e.key === '.')
+                action = VIEWER_ACTIONS.step;
+            else if (e.code === 'ArrowLeft')
+                action = VIEWER_ACTIONS.back5;
+            else if (e.code === 'ArrowRight')
+                action = VIEWER_ACTIONS.forward5;
+            else if (e.code === 'PageUp')
+                action = VIEWER_ACTIONS.back30;
+            else if (e.code === 'PageDown')
+                action = VIEWER_ACTIONS.forward30;
+            else if (e.code === 'Home')
+                action = VIEWER_ACTIONS.home;
+            else if (e.code === 'End')
+                action = VIEWER_ACTIONS.end;
+            else if (e.key === '-' || e.code === 'NumpadSubtract')
+                action = VIEWER_ACTIONS.slower;
+            else if (e.key === '+' || e.key === '=' || e.code === 'NumpadAdd')
+                action = VIEWER_ACTIONS.faster;
+            else if (e.code === 'Backspace')
+                action = e.repeat ? function () {} : function () { viewerCommand(VIEWER.backwards, 1); };
+            if (action && e.target !== seekBar) {
+                e.preventDefault();
+                action();
+            }
+        });
+        window.addEventListener('keyup', function (e) {
+            if (e.code === 'Backspace')
+                viewerCommand(VIEWER.backwards, 0);
+        });
+        window.addEventListener('blur', function () { viewerCommand(VIEWER.backwards, 0); });
+        requestAnimationFrame(showViewer);
     }
 
     // ------------------------------------------------------------------------------------
@@ -305,36 +608,53 @@
         }, function () { return null; });
     }));
 
-    var Module = window.Module = Object.assign(window.Module || {}, {
-        canvas: canvas,
-        arguments: ['--data', DATA_DIR, '--record', RECORDING],
-        preRun: [function () {
-            Module.addRunDependency('data');
-            data.then(function (contents) {
-                Module.FS.mkdir(DATA_DIR);
-                contents.forEach(function (bytes, i) {
-                    if (bytes)
-                        Module.FS.writeFile(DATA_DIR + '/' + DATA_FILES[i], new Uint8Array(bytes));
-                });
-                Module.removeRunDependency('data');
-            });
-        }],
-        onmessage: showMessage,
-        onpresent: (function (watched) {
-            return function (number) {
-                presentsSeen = number;
-                if (watched)
-                    watched.apply(this, arguments);
-            };
-        })(window.Module && window.Module.onpresent),
-        onExit: gameEnded,
-        onAbort: function (what) {
-            showMessage('The game stopped: ' + what, 'SkyRake');
-        },
-    });
+    var Module = window.Module = window.Module || {};
+    var gameErrors = [];                       // the game's lines on standard error
 
-    var script = document.createElement('script');
-    script.src = 'skyrake.js';
-    script.async = true;
-    document.body.appendChild(script);
+    // watched: the recording the viewer plays, or null for a game of the player's own.
+    function startGame(watched) {
+        Object.assign(Module, {
+            canvas: canvas,
+            arguments: watched === null ? ['--data', DATA_DIR, '--record', RECORDING]
+                                        : ['--data', DATA_DIR, '--watch', WATCHED],
+            printErr: function (text) {
+                gameErrors.push(text);
+                console.warn(text);
+            },
+            preRun: [function () {
+                if (watched !== null)
+                    Module.FS.writeFile(WATCHED, watched);
+                Module.addRunDependency('data');
+                data.then(function (contents) {
+                    Module.FS.mkdir(DATA_DIR);
+                    contents.forEach(function (bytes, i) {
+                        if (bytes)
+                            Module.FS.writeFile(DATA_DIR + '/' + DATA_FILES[i], new Uint8Array(bytes));
+                    });
+                    Module.removeRunDependency('data');
+                });
+            }],
+            onmessage: showMessage,
+            onpresent: (function (watcher) {
+                return function (number) {
+                    presentsSeen = number;
+                    if (watcher)
+                        watcher.apply(this, arguments);
+                };
+            })(window.Module && window.Module.onpresent),
+            onExit: gameEnded,
+            onAbort: function (what) {
+                showMessage('The game stopped: ' + what, 'SkyRake');
+            },
+        });
+
+        var script = document.createElement('script');
+        script.src = 'skyrake.js';
+        script.async = true;
+        document.body.appendChild(script);
+        if (watched !== null)
+            startViewer();
+    }
+
+    sharedRecording().then(startGame, linkFault);
 })();

@@ -687,6 +687,248 @@ checkAll('a site without SR.LEV shows the game\'s fatal text in the page', async
 
 // ---------------------------------------------------------------------------------------------
 
+// ---------------------------------------------------------------------------------------------
+// Shared games and the viewer: a link carries a recording (deflate-raw, URL-safe base64, in the
+// fragment); the page plays it in the viewer, seeks it and shows its fingerprint at the end.
+
+const zlib = require('zlib');
+const SHARE_PREFIX = '#rec=';
+const TICKS_30_MINUTES = 30 * 60 * 60;
+
+function linkOf(text) {
+    return site.url + SHARE_PREFIX + zlib.deflateRawSync(Buffer.from(text, 'utf8'), {level: 9})
+        .toString('base64').replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+}
+
+function recordingOfLink(link) {
+    const data = link.slice(link.indexOf(SHARE_PREFIX) + SHARE_PREFIX.length);
+    return zlib.inflateRawSync(Buffer.from(data.replace(/-/g, '+').replace(/_/g, '/'), 'base64')).toString('utf8');
+}
+
+function nativeFingerprint(recording) {
+    const run = support.runProgram(path.join(options.native, 'skyrake-run'),
+                                   ['--data', path.join(options.native, 'data'), '--replay', recording, '--fingerprint']);
+    if (run.status !== 0 || !/^[0-9a-f]{64}\n$/.test(run.out))
+        fail(`skyrake-run --fingerprint ended with ${run.status}: ${run.out}${run.err}`);
+    return run.out.trim();
+}
+
+async function viewerStatus(page) {
+    return page.evaluate(() => {
+        const s = (n) => window.Module._viewer_control_status(n);
+        return {tick: s(0), ticks: s(1), score: s(2), quarters: s(3), paused: s(4) === 1, atEnd: s(6) === 1,
+                crc: window.skyrakeWatch.crcs[window.skyrakeWatch.presents]};
+    });
+}
+
+async function waitForViewer(page, test, what, seconds = 180) {
+    await support.waitFor(page, `window.Module && window.Module._viewer_control_status &&
+        (function (s) { return ${test}; })(function (n) { return window.Module._viewer_control_status(n); })`,
+        what, seconds);
+}
+
+// The viewer where it stands, against the trace's line of that tick.
+async function expectViewAt(page, trace, tick, how) {
+    await waitForViewer(page, `s(0) === ${tick}`, `${how}: tick ${tick}`);
+    const now = await viewerStatus(page);
+    const line = trace.ticks[tick - 1];
+    if (now.crc !== line.view)
+        fail(`${how}: at tick ${tick} the page shows view ${now.crc}, the trace ${line.view}`);
+    return now;
+}
+
+// Plays to the end with End; the fingerprint the page shows.
+async function fingerprintAtTheEnd(page) {
+    await page.keyboard.press('End');
+    await support.waitFor(page, `document.getElementById('viewer-final').getAttribute('data-fingerprint')`,
+                          'the fingerprint at the end', 300);
+    return page.evaluate(() => ({fingerprint: document.getElementById('viewer-final').getAttribute('data-fingerprint'),
+                                 text: document.getElementById('viewer-final').textContent}));
+}
+
+// The longest link a game needs: keys that change at every tick, each tick another set.
+function busyKeys(ticks) {
+    const names = ['up', 'down', 'left', 'right', 'ctrl'];
+    let seed = 12345, last = -1, text = '';
+    for (let t = 1; t <= ticks; ++t) {
+        let k;
+        do {
+            seed = (seed * 1103515245 + 12345) % 2147483648;
+            k = (seed >> 10) % 33;
+        } while (k === last);
+        last = k;
+        const held = names.filter((n, i) => k & (1 << i));
+        text += `${t} ${k === 32 ? 'any' : held.length > 0 ? held.join(' ') : 'none'}\n`;
+    }
+    return text;
+}
+
+checkAll('a link made from a 30-minute desktop recording whose keys change at every tick plays in the viewer: the bar and the keys ' +
+      'seek to the ticks asked, and the end shows the fingerprint skyrake-run prints', async () => {
+    const keys = path.join(work, 'long.keys'), rec = path.join(work, 'long.rec');
+    const trace = path.join(work, 'long.jsonl');
+    fs.writeFileSync(keys, busyKeys(TICKS_30_MINUTES));
+    const made = support.runProgram(path.join(options.native, 'skyrake-run'),
+        ['--data', path.join(options.native, 'data'), '--ticks', String(TICKS_30_MINUTES), '--seed', '4242',
+         '--keys', keys, '--record', rec]);
+    if (made.status !== 0)
+        fail(`skyrake-run --record ended with ${made.status}: ${made.err}`);
+    const replay = support.runProgram(path.join(options.native, 'skyrake-run'),
+        ['--data', path.join(options.native, 'data'), '--replay', rec, '--trace', trace, '--fingerprint']);
+    if (replay.status !== 0)
+        fail(`skyrake-run --replay ended with ${replay.status}: ${replay.err}`);
+    const expected = replay.out.trim();
+    const lines = support.readTrace(trace);
+    const text = fs.readFileSync(rec, 'utf8');
+    const link = linkOf(text);
+    if (link.length > 2 * 1024 * 1024)
+        fail(`the link of a 30-minute game is ${link.length} characters, more than Chromium takes`);
+    const game = await openGame({width: 1100, height: 700}, {url: link});
+    const {page} = game;
+    await waitForViewer(page, 's(7) === 1 && s(0) > 30', 'the viewer playing');
+    await page.keyboard.press('Space');
+    await waitForViewer(page, 's(4) === 1', 'the pause');
+    // A click on the bar at two fifths of its width: the tick under it.
+    const bar = await page.$eval('#seek', (e) => { const r = e.getBoundingClientRect(); return {x: r.x, y: r.y, w: r.width, h: r.height}; });
+    await page.mouse.click(bar.x + bar.w * 0.4, bar.y + bar.h / 2);
+    const asked = Number(await page.$eval('#seek', (e) => e.value));
+    if (!(asked > TICKS_30_MINUTES * 0.35 && asked < TICKS_30_MINUTES * 0.45))
+        fail(`a click at two fifths of the bar asked for tick ${asked}`);
+    await expectViewAt(page, lines, asked, 'a click on the bar');
+    await shot(page, 'viewer.png');
+    await page.keyboard.press('Period');
+    await expectViewAt(page, lines, asked + 1, 'a step');
+    await page.keyboard.press('ArrowLeft');
+    await expectViewAt(page, lines, asked + 1 - 300, 'Left');
+    await page.keyboard.press('PageDown');
+    await expectViewAt(page, lines, asked + 1 - 300 + 1800, 'Page Down');
+    await page.keyboard.press('Home');
+    await waitForViewer(page, 's(0) === 0', 'Home');
+    // Backwards while Backspace is held, from a tick well in.
+    await page.keyboard.press('PageDown');
+    await waitForViewer(page, 's(0) === 1800', 'Page Down from the start');
+    await page.keyboard.down('Backspace');
+    await waitForViewer(page, 's(0) < 1790 && s(5) === 1', 'backwards while Backspace is held');
+    await page.keyboard.up('Backspace');
+    await waitForViewer(page, 's(5) === 0', 'Backspace let go');
+    const back = (await viewerStatus(page)).tick;
+    await expectViewAt(page, lines, back, 'backwards');
+    // Faster: + twice is 4 ×.
+    await page.keyboard.press('Equal');
+    await page.keyboard.press('Equal');
+    await waitForViewer(page, 's(3) === 16', 'four times the speed');
+    const started = Date.now();
+    const end = await fingerprintAtTheEnd(page);
+    const endSeconds = (Date.now() - started) / 1000;
+    if (end.fingerprint !== expected)
+        fail(`the page's fingerprint ${end.fingerprint}, skyrake-run's ${expected}`);
+    const last = lines.ticks[lines.ticks.length - 1];
+    if (!end.text.includes(`tick ${TICKS_30_MINUTES} with a score of ${last.score}`))
+        fail(`the end says "${end.text}", the trace ends at tick ${last.t} with score ${last.score}`);
+    await shot(page, 'viewer-end.png');
+    if (game.problems.length > 0)
+        fail(game.problems.join('\n'));
+    await page.close();
+    return `${TICKS_30_MINUTES} ticks (${text.length} bytes of recording) in a link of ${link.length} ` +
+           `characters; the bar asked tick ${asked} and showed it, as did . Left PageDown Home ` +
+           `Backspace; End in ${endSeconds.toFixed(1)} s; fingerprint ${expected.slice(0, 16)}...`;
+});
+
+checkAll('a game shared from the page: its link holds the recording it saves, which replays on Linux ' +
+      'to the course the page showed; opened as a file, it plays to skyrake-run\'s fingerprint', async () => {
+    const game = await openGame({width: 1000, height: 640});
+    const {page} = game;
+    await browser.defaultBrowserContext().overridePermissions(new URL(site.url).origin,
+                                                               ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await waitForPresent(page, INTRO_LAST_PRESENT + 20);
+    await page.click('#prompt');
+    await page.keyboard.down('ArrowUp');
+    await sleep(500);
+    await page.keyboard.up('ArrowUp');
+    await page.keyboard.down('ControlLeft');
+    await sleep(400);
+    await page.keyboard.up('ControlLeft');
+    const recording = await endAndDownload(game);
+    await support.waitFor(page, `!document.getElementById('share').hidden`, 'the share button', 60);
+    await page.click('#share');
+    await support.waitFor(page, `document.getElementById('share-link').value !== ''`, 'the link', 60);
+    const link = await page.$eval('#share-link', (e) => e.value);
+    const note = await page.$eval('#share-note', (e) => e.textContent);
+    if (!link.startsWith(site.url + SHARE_PREFIX))
+        fail(`the link ${link.slice(0, 80)}... is not to this page`);
+    if (recordingOfLink(link) !== recording.text)
+        fail('the link holds another recording than the one the page saved');
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    if (copied !== link || !/^Copied to the clipboard/.test(note))
+        fail(`the clipboard holds ${copied.slice(0, 60)}..., the note says "${note}"`);
+    const replay = replayNative(recording.file);
+    const same = await expectSameViews(page, replay.trace);
+    await shot(page, 'shared.png');
+    await page.close();
+    // Opened with the page's file picker: the page goes to the same link and plays it.
+    const viewer = await openGame({width: 1000, height: 640});
+    const [chooser] = await Promise.all([viewer.page.waitForFileChooser(), viewer.page.click('#open')]);
+    await chooser.accept([recording.file]);
+    // The page takes the link (a change of the fragment only), then loads itself again.
+    const loaded = async () => {
+        try {
+            return await viewer.page.evaluate(() => performance.getEntriesByType('navigation')[0].type === 'reload' &&
+                                                    document.readyState === 'complete');
+        } catch (e) {
+            return false;                     // the document was being replaced
+        }
+    };
+    for (const deadline = Date.now() + 120000; !(await loaded());) {
+        if (Date.now() > deadline)
+            fail('the page did not load the link of the file opened');
+        await sleep(100);
+    }
+    if (viewer.page.url() !== link)
+        fail('the file opened went to another link than the one shared');
+    await waitForViewer(viewer.page, 's(7) === 1', 'the viewer playing');
+    const end = await fingerprintAtTheEnd(viewer.page);
+    const expected = nativeFingerprint(recording.file);
+    if (end.fingerprint !== expected)
+        fail(`the page's fingerprint ${end.fingerprint}, skyrake-run's ${expected}`);
+    await viewer.page.close();
+    return `a link of ${link.length} characters, copied; ${same} ticks shown as Linux replays them; ` +
+           `the file opened plays to fingerprint ${expected.slice(0, 16)}...`;
+});
+
+checkAll('a damaged or foreign link says so in one line and offers a new game', async () => {
+    const good = linkOf('# skyrake recording\n# seed 5 frame_rate 60 pose_divisor 2\n10 up\n20 down\n30 none\n# end 50\n');
+    const body = good.slice(site.url.length + SHARE_PREFIX.length);
+    const cases = [
+        {name: 'letters outside the alphabet', url: site.url + SHARE_PREFIX + 'ab!cd', said: /damaged \(it is not in the link's alphabet\)/},
+        {name: 'cut short', url: site.url + SHARE_PREFIX + body.slice(0, Math.floor(body.length / 4) * 4 - 8), said: /damaged \(it does not unpack\)/},
+        {name: 'not packed', url: site.url + SHARE_PREFIX + Buffer.from([0x07, 0x11, 0x22, 0x33, 0x44, 0x55]).toString('base64url'), said: /damaged \(it does not unpack\)/},
+        {name: 'foreign', url: linkOf('<html>hello</html>\n'), said: /^This link holds no SkyRake recording\.$/},
+        {name: 'a recording the game refuses', url: linkOf('# skyrake recording\n# seed x\n'),
+         said: /^This link's recording cannot be played: skyrake: recording \/watched\.rec, line 2: /, plays: true},
+    ];
+    for (const c of cases) {
+        const game = await openGame({width: 900, height: 560}, {url: c.url});
+        const {page} = game;
+        await support.waitFor(page, `!document.getElementById('link-fault').hidden`, `${c.name}: the message`, 120);
+        const text = await page.$eval('#link-fault-text', (e) => e.textContent);
+        if (!c.said.test(text) || text.includes('\n'))
+            fail(`${c.name}: the page says "${text}"`);
+        if (await page.$eval('#link-new', (e) => e.hidden || e.offsetParent === null))
+            fail(`${c.name}: no new game is offered`);
+        if (!c.plays && (await presents(page)) !== 0)
+            fail(`${c.name}: the game started anyway`);
+        if (c.name === 'foreign') {
+            await shot(page, 'link-fault.png');
+            await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#link-new')]);
+            if (page.url() !== site.url)
+                fail(`a new game goes to ${page.url()}`);
+            await waitForPresent(page, 3);
+        }
+        await page.close();
+    }
+    return `${cases.length} links, each named in one line, and a new game from the offer`;
+});
+
 async function main() {
     options = support.parseOptions(process.argv.slice(2), ['site', 'native', 'node-run', 'shots']);
     for (const f of [path.join(options.site, 'index.html'), path.join(options.native, 'skyrake-run'),

@@ -412,7 +412,7 @@ TEST_F(WebGamepad, ButtonsSticksAndTriggersAreTheGamesKeys)
         {"d-pad right", 15, 0, 0, "right any"},
         {"south button", 0, 0, 0, "ctrl any"},
         {"east button", 1, 0, 0, "any"},
-        {"start", 9, 0, 0, "any"},
+        {"start: the menu's, not the game's", 9, 0, 0, ""},
         {"left shoulder", 4, 0, 0, "any"},
         {"stick left", -1, 0, -1.0, "left any"},
         {"stick right", -1, 0, 0.9, "right any"},
@@ -437,6 +437,10 @@ TEST_F(WebGamepad, ButtonsSticksAndTriggersAreTheGamesKeys)
         web_gamepad_update(0, s);
         EXPECT_EQ(keys(), c.held) << c.name;
         EXPECT_EQ(deliver(), "") << c.name << ": no key messages";
+        if (c.button == 9) {
+            EXPECT_TRUE(menu_state().open) << "start opens the menu";
+            menu_reset();
+        }
         web_gamepad_update(0, pad());
         EXPECT_EQ(keys(), "") << c.name << " let go";
     }

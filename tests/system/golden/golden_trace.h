@@ -6,6 +6,8 @@
 // tick and the first field in it that differs, with both values.
 #pragma once
 
+#include "frontend/trace_compare.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,30 +16,6 @@
 constexpr int64_t GOLDEN_MAX_FILE = 16 * 1024 * 1024;     // a compressed trace, in bytes
 constexpr int64_t GOLDEN_MAX_TRACE = 64 * 1024 * 1024;    // the trace it holds, in bytes
 
-// --- types ------------------------------------------------------------------------------------
-// One field of a trace line with its value as written: "cam.fine_y" "16", "actors[2].x" "301",
-// "actors" "3" (how many are listed).
-struct TraceField {
-    std::string name;
-    std::string value;
-};
-
-// Where two traces part. line is 1 for the header, 1 + T for tick T; 0 when they agree.
-struct TraceDifference {
-    int64_t line = 0;
-    std::string field;                // empty when a trace has no line there at all
-    std::string expected, got;        // the field's values ("(none)" where one has no such field)
-    std::string expected_line, got_line;
-    int64_t expected_lines = 0, got_lines = 0;
-};
-
-// --- public routines --------------------------------------------------------------------------
-// The fields of one trace line in their order, nested values named by their place; false (and
-// error) when the line is not a JSON object of numbers, strings, null and arrays.
-bool trace_fields(const std::string& line, std::vector<TraceField>& fields, std::string& error);
-
-// The first place where got departs from expected (line 0 when the texts are equal).
-TraceDifference first_trace_difference(const std::string& expected, const std::string& got);
 // Lines saying where and how, for a person: the game, the tick, the field, both values.
 std::string describe_difference(const std::string& game, const TraceDifference& difference);
 

@@ -6,6 +6,7 @@
 // the picture shown and the state are the trace's line of that tick, byte for byte.
 #include "tests/system/golden/golden_trace.h"
 
+#include "frontend/sha256.h"
 #include "frontend/trace_format.h"
 #include "frontend/viewer.h"
 #include "platform/headless/headless.h"
@@ -28,6 +29,7 @@ struct Check {
     int64_t checked = 0;
     std::vector<std::string> failures;
     bool done = false;
+    std::string fingerprint_at_start, fingerprint;   // before the first seek, before the close
 };
 
 std::string line_now(int64_t tick)
@@ -55,6 +57,7 @@ void drive(void* context)
     if (c.done)
         return;
     c.done = true;
+    c.fingerprint_at_start = viewer_fingerprint();
     const int64_t last = viewer_recording().ticks;
     for (int64_t target : c.targets) {
         if (!viewer_seek(target)) {
@@ -72,6 +75,7 @@ void drive(void* context)
             }
             check_here(c, "a step back");
         }
+    c.fingerprint = viewer_fingerprint();
     viewer_close();
 }
 
@@ -113,6 +117,25 @@ TEST_P(Seek, EveryPictureAndStateAfterASeekIsStraightPlays)
         ADD_FAILURE() << f;
     EXPECT_EQ(c.checked, int64_t(c.targets.size()) + last) << "not every seek was checked";
     EXPECT_GE(viewer_keyframe_count(), size_t(last / VIEWER_KEYFRAME_TICKS) + 1);
+    // The ticks were reached out of order, by seeks: the fingerprint is still the trace's.
+    EXPECT_EQ(c.fingerprint_at_start, "");
+    EXPECT_EQ(c.fingerprint, sha256_hex_of(text));
+}
+
+// Played straight, with no driver: at the end the fingerprint is the committed trace's.
+TEST_P(Seek, StraightPlaySumsTheFingerprintOfTheTrace)
+{
+    const std::string game = GetParam();
+    const std::filesystem::path games = SKYRAKE_GOLDEN_DIR;
+    std::string data, text, error;
+    ASSERT_TRUE(read_whole_file((games / (game + ".trace.gz")).string(), GOLDEN_MAX_FILE, data, error))
+        << error;
+    ASSERT_TRUE(gunzip_text(data, GOLDEN_MAX_TRACE, text, error)) << error;
+    ASSERT_TRUE(viewer_open((games / (game + ".rec")).string().c_str()));
+    std::filesystem::current_path(SKYRAKE_DATA_DIR);
+    EXPECT_EQ(WinMain(1, 0, "", SW_SHOWNORMAL), 0);
+    EXPECT_EQ(viewer_tick(), viewer_recording().ticks);
+    EXPECT_EQ(viewer_fingerprint(), sha256_hex_of(text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, Seek, testing::Values("autopilot", "crowd", "pilot", "zero_seed"));
