@@ -22,55 +22,19 @@ set -uo pipefail
 
 game=$(realpath "$1") data=$(realpath "$2") closer=$(realpath "$3") shot_dir=$(realpath -m "$4")
 
-step="start"
-xvfb_pid="" game_pid="" win=""
-work=$(mktemp -d)
-
-fail() {
-    echo "close test FAILED at step '$step': $*" >&2
-    for log in "$shot_dir"/*.err; do
-        [ -s "$log" ] && { echo "--- $log:" >&2; tail -n 20 "$log" >&2; }
-    done
-    exit 1
-}
-cleanup() {
-    [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-for tool in Xvfb xdotool timeout; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh test installs it)"
-done
+check_name="close test"
+kit_start
+log_globs=("$shot_dir/*.err")
+need_tools test Xvfb xdotool timeout
 rm -rf "$shot_dir"
 mkdir -p "$shot_dir" || fail "cannot make $shot_dir"
+private_home
+lsan_suppressions "$(cd "$(dirname "$0")" && pwd)/lsan.supp"
 
-export HOME="$work/home"
-unset XDG_CONFIG_HOME XDG_PICTURES_DIR XDG_DATA_HOME SDL_VIDEODRIVER
-mkdir -p "$HOME"
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-alive() {
-    kill -0 "$game_pid" 2>/dev/null || { wait "$game_pid"; fail "the game ended by itself, status $?"; }
-}
 # Starts the game as NAME from the data directory, recording into SHOTS/NAME.rec.
-start_game() {
+start_recording() {
     rm -f "$shot_dir/$1.rec"
-    (cd "$data" && exec "$game" --record "$shot_dir/$1.rec") >"$shot_dir/$1.out" 2>"$shot_dir/$1.err" &
-    game_pid=$!
-}
-# Waits for the game to end (a hang reaches the ceiling); sets status.
-wait_end() {
-    for _ in $(seq 1200); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2>/dev/null && { kill -CONT "$game_pid"; fail "the game still runs 120 s later: $1"; }
-    wait "$game_pid"
-    status=$?
-    game_pid=""
+    start_game "$1" "$data" --record "$shot_dir/$1.rec"
 }
 # The recording NAME ends whole: its end line last, no line of a game in progress.
 ended_whole() {
@@ -89,7 +53,7 @@ for how in close TERM INT; do
     step="a key flood, then $how"
     stopped=0
     for attempt in 1 2 3 4 5; do
-        start_game "flood-$how"
+        start_recording "flood-$how"
         wait_for_window
         kill -STOP "$game_pid" || fail "cannot stop the game"
         # Still in its set-up: the recording comes only with the loop. A machine too slow to be
@@ -100,11 +64,11 @@ for how in close TERM INT; do
         game_pid=""
     done
     [ "$stopped" = 1 ] || fail "the game was never caught in its opening in 5 starts"
-    timeout 120 xdotool windowfocus "$win" || fail "cannot give the window the keyboard"
+    x windowfocus "$win" || fail "cannot give the window the keyboard"
     timeout 120 xdotool key --delay 0 --repeat 5000 --repeat-delay 0 a ||
         fail "xdotool could not press the keys"
     case $how in
-    close) timeout 20 "$closer" "$win" || fail "close_window could not send WM_DELETE_WINDOW" ;;
+    close) timeout "$tool_ceiling" "$closer" "$win" || fail "close_window could not send WM_DELETE_WINDOW" ;;
     *) kill -"$how" "$game_pid" || fail "cannot send SIG$how" ;;
     esac
     kill -CONT "$game_pid" || fail "cannot let the game go on"
@@ -116,22 +80,16 @@ done
 # --- 2: two games recording to one name ---------------------------------------------------------
 step="two games recording to one name"
 inode() { stat -c %i "$1" 2>/dev/null; }
-start_game first
+start_recording first
 first_pid=$game_pid
-for _ in $(seq 600); do [ -s "$shot_dir/first.rec" ] && break; alive; sleep 0.1; done
-[ -s "$shot_dir/first.rec" ] || fail "the first game's loop did not start within 60 s"
+wait_for_play "$shot_dir/first.rec"
 first_inode=$(inode "$shot_dir/first.rec")
 # The second takes the name when its loop starts.
 (cd "$data" && exec "$game" --record "$shot_dir/first.rec") >"$shot_dir/second.out" 2>"$shot_dir/second.err" &
 game_pid=$!
 second_pid=$game_pid
-for _ in $(seq 600); do
-    now=$(inode "$shot_dir/first.rec")
-    [ -n "$now" ] && [ "$now" != "$first_inode" ] && break
-    alive
-    sleep 0.1
-done
-[ "$(inode "$shot_dir/first.rec")" != "$first_inode" ] || fail "the second game's loop did not start within 60 s"
+name_taken() { now=$(inode "$shot_dir/first.rec"); [ -n "$now" ] && [ "$now" != "$first_inode" ]; }
+wait_for name_taken || fail "the second game's loop did not start within $wait_ceiling s"
 kill -TERM "$second_pid"
 wait_end "the second game did not end at SIGTERM"
 [ "$status" = 0 ] || fail "the second game ended with status $status, not 0"
@@ -147,14 +105,9 @@ grep -q "skyrake: the recording $shot_dir/first.rec was lost: while the game ran
 
 # --- 3: the X server killed while the game plays ------------------------------------------------
 step="the X server killed"
-start_game x-killed
+start_recording x-killed
 wait_for_window
-for _ in $(seq 600); do
-    [ -s "$shot_dir/x-killed.rec" ] && break
-    alive
-    sleep 0.1
-done
-[ -s "$shot_dir/x-killed.rec" ] || fail "the game's loop did not start within 60 s"
+wait_for_play "$shot_dir/x-killed.rec"
 kill -KILL "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null
 xvfb_pid=""

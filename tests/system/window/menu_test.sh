@@ -21,79 +21,39 @@ set -uo pipefail
 
 game=$(realpath "$1") data=$(realpath "$2") shot_dir=$(realpath -m "$3")
 
-step="start"
-xvfb_pid="" game_pid="" win=""
-work=$(mktemp -d)
-
-fail() {
-    echo "menu test FAILED at step '$step': $*" >&2
-    for log in "$shot_dir"/game-*.err; do
-        [ -s "$log" ] && { echo "--- $log:" >&2; cat "$log" >&2; }
-    done
-    exit 1
-}
-alive() {
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended early"
-}
-cleanup() {
-    [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-for tool in Xvfb xdotool import convert compare; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh test installs it)"
-done
+check_name="menu test"
+kit_start
+log_globs=("$shot_dir/game-*.err")
+need_tools test Xvfb xdotool import convert compare
 rm -rf "$shot_dir"
 mkdir -p "$shot_dir" || fail "cannot make $shot_dir"
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/../e2e" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-x() { timeout 10 xdotool "$@"; }
+lsan_suppressions "$(cd "$(dirname "$0")/../e2e" && pwd)/lsan.supp"
 
 # A screenshot of the window into SHOTS/NAME.png.
-shot() {
-    timeout 20 import -window "$win" "$shot_dir/$1.png" 2>>"$work/import.log" ||
-        fail "import failed: $(tail -n 3 "$work/import.log")"
-}
+shot() { shoot "$1" "$shot_dir/$1.png"; }
 # How many pixels of the screenshot are the panel's colour.
 panel_pixels() {
     convert "$shot_dir/$1.png" -depth 8 txt:- | grep -ci '#141C30'
 }
-# Waits (up to 30 s) until screenshots show the panel (shown) or not (gone).
+# Waits until screenshots show the panel (shown) or not (gone).
 wait_panel() {
     local want=$1 name=$2 n=0
-    for i in $(seq 150); do
+    panel_is() {
         shot "$name"
         n=$(panel_pixels "$name")
-        if [ "$want" = shown ] && [ "$n" -ge 20000 ]; then return 0; fi
-        if [ "$want" = gone ] && [ "$n" -lt 100 ]; then return 0; fi
         alive
-        sleep 0.2
-    done
-    fail "the panel is never $want ($n pixels of its colour in $name.png)"
+        if [ "$want" = shown ]; then [ "$n" -ge 20000 ]; else [ "$n" -lt 100 ]; fi
+    }
+    wait_for panel_is || fail "the panel is never $want ($n pixels of its colour in $name.png)"
 }
 tap() {
     x key --window "$win" "$@" || fail "xdotool key $* failed"
 }
-# Waits (up to 30 s) for the game to end; sets status.
-wait_end() {
-    for i in $(seq 300); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within 30 s"
-    wait "$game_pid"
-    status=$?
-    game_pid=""
-}
-start_game() {
+# start_menu_game NAME WORDS...: the game from the data's folder in a 640 x 400 window.
+start_menu_game() {
     local name=$1
     shift
-    (cd "$data" && exec "$game" --window 640x400 "$@") >"$shot_dir/game-$name.out" \
-        2>"$shot_dir/game-$name.err" &
-    game_pid=$!
+    start_game "game-$name" "$data" --window 640x400 "$@"
     wait_for_window
 }
 
@@ -104,7 +64,7 @@ step="first start"
 export HOME="$work/first"
 unset XDG_CONFIG_HOME XDG_PICTURES_DIR XDG_DATA_HOME
 mkdir -p "$HOME"
-start_game first
+start_menu_game first
 wait_panel shown first-start
 tap x
 wait_panel gone card-gone
@@ -112,7 +72,7 @@ step="quit from the menu"
 tap Escape
 wait_panel shown first-menu
 tap Up Return
-wait_end
+wait_end "Quit"
 [ "$status" = 0 ] || fail "Quit ended the game with status $status"
 [ -f "$HOME/.config/skyrake/window.conf" ] || fail "no window.conf after the first start"
 
@@ -123,14 +83,9 @@ conf="$HOME/.config/skyrake/window.conf"
 mkdir -p "$(dirname "$conf")"
 printf '# my own note: keep this\nscale=aspect\n\n[keys]\n# a note in the keys\nup=Up, W\n' >"$conf"
 rec="$work/game.rec"
-start_game player --record "$rec"
+start_menu_game player --record "$rec"
 step="the game's loop"
-for i in $(seq 300); do
-    [ -f "$rec" ] && break
-    alive
-    sleep 0.1
-done
-[ -f "$rec" ] || fail "the recording never started (the game's loop never began)"
+wait_for_play "$rec"
 
 step="Esc shows the menu"
 tap Escape
@@ -145,16 +100,14 @@ step="a key held in the menu is not the game's"
 x keydown --window "$win" Left || fail "xdotool keydown Left failed"
 tap Escape
 wait_panel gone playing
-moved=0
-for i in $(seq 100); do
+moved_on() {
     shot playing-later
     differ=$(compare -metric AE "$shot_dir/playing.png" "$shot_dir/playing-later.png" null: 2>&1)
-    [ "$differ" != 0 ] && { moved=1; break; }
     alive
-    sleep 0.2
-done
+    [ "$differ" != 0 ]
+}
+wait_for moved_on || fail "the game never went on after the menu closed"
 x keyup --window "$win" Left
-[ "$moved" = 1 ] || fail "the game never went on after the menu closed"
 grep -q ' left' "$rec" && fail "Left, pressed in the menu, reached the game: $(cat "$rec")"
 tap Escape
 wait_panel shown menu-again
@@ -165,10 +118,8 @@ for i in 1 2 3 4; do tap Down; done
 tap Return
 shot awaiting-key
 tap j
-for i in $(seq 100); do
-    grep -qx 'fire=Left Ctrl, Right Ctrl, Space, J' "$conf" 2>/dev/null && break
-    sleep 0.1
-done
+fire_saved() { grep -qx 'fire=Left Ctrl, Right Ctrl, Space, J' "$conf" 2>/dev/null; }
+wait_for fire_saved
 grep -qx 'fire=Left Ctrl, Right Ctrl, Space, J' "$conf" ||
     fail "window.conf has no new fire line: $(cat "$conf")"
 for line in '# my own note: keep this' 'scale=aspect' '# a note in the keys' 'up=Up, W'; do
@@ -180,11 +131,8 @@ wait_panel gone resumed
 
 step="J fires"
 x keydown --window "$win" j || fail "xdotool keydown j failed"
-for i in $(seq 200); do
-    grep -q '^[0-9]* ctrl$' "$rec" && break
-    alive
-    sleep 0.1
-done
+fired() { alive; grep -q '^[0-9]* ctrl$' "$rec"; }
+wait_for fired
 x keyup --window "$win" j
 grep -q '^[0-9]* ctrl$' "$rec" || fail "J never fired: $(cat "$rec")"
 
@@ -192,7 +140,7 @@ step="Quit"
 tap Escape
 wait_panel shown quitting
 tap Up Return
-wait_end
+wait_end "Quit"
 [ "$status" = 0 ] || fail "Quit ended the game with status $status"
 grep -q '^# end [0-9]*$' "$rec" || fail "the recording has no end line: $(cat "$rec")"
 grep -qE '^[0-9]+ .*(any|up|down|left|right)' "$rec" &&
