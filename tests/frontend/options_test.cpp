@@ -772,8 +772,12 @@ TEST(WindowConf, TheMenusKeysReplaceTheirLinesAndKeepEveryOther)
     const std::string path = dir.path() + "/window.conf";
     dir.write("window.conf", std::string("# keep me\npause_unfocused=1\n"));
     ASSERT_TRUE(save_window_conf_lines(path, KEYS_SECTION, key_settings(keys)));
-    std::ifstream in(path);
-    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string saved;
+    {
+        // Closed before the next save: Windows replaces no file that is open.
+        std::ifstream in(path);
+        saved.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     EXPECT_EQ(saved.rfind("# keep me\npause_unfocused=1\n", 0), 0u) << saved;
     EXPECT_NE(saved.find("\nfire=K\n"), std::string::npos) << saved;
     WindowLook look;

@@ -435,12 +435,11 @@ TEST_F(WebGamepad, ButtonsSticksAndTriggersAreTheGamesKeys)
         } else
             press(s, c.button, true);
         web_gamepad_update(0, s);
+        // Start is the menu's: it opens (the headless back end would close it at the next look).
+        EXPECT_EQ(menu_state().open, c.button == 9) << c.name;
+        menu_reset();
         EXPECT_EQ(keys(), c.held) << c.name;
         EXPECT_EQ(deliver(), "") << c.name << ": no key messages";
-        if (c.button == 9) {
-            EXPECT_TRUE(menu_state().open) << "start opens the menu";
-            menu_reset();
-        }
         web_gamepad_update(0, pad());
         EXPECT_EQ(keys(), "") << c.name << " let go";
     }
