@@ -160,6 +160,27 @@ x key Return || fail "cannot press Return"
 wait_end "closing the message box"
 [ "$status" = 1 ] || fail "the game ended with status $status after its fatal error, not 1"
 
+# --- the menu: Esc and Quit -----------------------------------------------------------------------
+step="the menu: Esc"
+rm -f "$shot_dir/menu.rec"
+start_game menu "$data" --record "$shot_dir/menu.rec"
+wait_for_window
+wait_for_play "$shot_dir/menu.rec"
+click 200 120
+x key Escape || fail "cannot press Esc"
+# The menu's panel is drawn in its own colour over the darkened picture.
+menu_seen() {
+    shoot menu "$shot_dir/menu.png"
+    [ "$(convert "$shot_dir/menu.png" -depth 8 txt:- | grep -ci '#141C30')" -ge 5000 ]
+}
+wait_for menu_seen || fail "Esc showed no menu over the picture"
+step="the menu: Quit"
+x key Up || fail "cannot press Up"
+x key Return || fail "cannot press Return"
+wait_end "Quit from the menu"
+[ "$status" = 0 ] || fail "Quit ended the game with status $status, not 0"
+grep -q '^# end [0-9]' "$shot_dir/menu.rec" || fail "the recording Quit ended has no end line"
+
 # --- the release zip -----------------------------------------------------------------------------
 step="release zip"
 cpack --config "$cpack_config" -B "$work/package" >"$work/cpack.log" 2>&1 || fail "cpack failed"

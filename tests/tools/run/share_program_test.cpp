@@ -18,6 +18,17 @@
 
 namespace {
 
+// A program's standard output with its line ends as the C library wrote them: Windows writes
+// text to a console or a pipe with CR LF.
+std::string without_cr(std::string text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != '\r')
+            out += c;
+    return out;
+}
+
 const std::string GAMES = SKYRAKE_GOLDEN_DIR;
 
 std::string committed_trace(const std::string& game)
@@ -43,7 +54,7 @@ TEST(Fingerprint, IsTheSha256OfTheCommittedTraceOfEveryGoldenGame)
     for (const char* game : {"autopilot", "crowd", "pilot", "zero_seed"}) {
         const ProgramResult r = run_program({"--replay", GAMES + "/" + game + ".rec", "--fingerprint"});
         ASSERT_EQ(r.status, 0) << game << ": " << r.err;
-        EXPECT_EQ(r.out, sha256_hex_of(committed_trace(game)) + "\n") << game;
+        EXPECT_EQ(without_cr(r.out), sha256_hex_of(committed_trace(game)) + "\n") << game;
     }
 }
 
@@ -61,7 +72,7 @@ TEST(Fingerprint, SumsTheBytesTheTraceGetsAlsoOfAGameCutShortOrScripted)
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string trace = read_text_file(dir.file("t.jsonl"));
         ASSERT_FALSE(trace.empty());
-        EXPECT_EQ(r.out, sha256_hex_of(trace) + "\n") << args[1];
+        EXPECT_EQ(without_cr(r.out), sha256_hex_of(trace) + "\n") << args[1];
     }
     EXPECT_EQ(lines_of(read_text_file(dir.file("t.jsonl"))).size(), 91u);
 }
@@ -159,7 +170,7 @@ TEST(Compare, TheGamePlayedSecondIsItsOwnStraightReplay)
     ASSERT_EQ(straight.size(), 1001u);
     const ProgramResult r = run_program({"--compare", GAMES + "/crowd.rec", dir.file("climb.rec")});
     ASSERT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.out.find(dir.file("climb.rec") + ": " + straight[300] + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(without_cr(r.out).find(dir.file("climb.rec") + ": " + straight[300] + "\n"), std::string::npos) << r.out;
     // And the whole of it: the recording against its straight trace, the recording played
     // second against the first.
     const ProgramResult same = run_program({"--compare", dir.file("climb.rec"), dir.file("climb.jsonl")});
