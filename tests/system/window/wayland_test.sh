@@ -30,7 +30,7 @@ check_name="wayland test"
 kit_start
 log_globs=("$shot_dir/*.err" "$shot_dir/*.log")
 
-need_tools test Xvfb weston weston-debug xdotool import convert
+need_tools test Xvfb weston weston-debug xdotool import convert compare
 ls /usr/lib/*/libdecor/plugins-1/*.so >/dev/null 2>&1 ||
     fail "libdecor has no plugin: the window would have no title bar (scripts/deps.sh test installs libdecor-0-plugin-1-cairo)"
 rm -rf "$shot_dir"
@@ -180,6 +180,22 @@ look fullscreen
 x key F11 || fail "xdotool could not press F11"
 back() { find_window back; [ "$win_w" = 640 ] && [ "$win_h" = 400 ]; }
 wait_for back || fail "F11 again left the window at $win_w x $win_h"
+
+# --- the menu ------------------------------------------------------------------------------------
+step="the menu: Esc"
+x key Escape || fail "xdotool could not press Esc"
+# The menu's panel is drawn in its own colour over the darkened picture.
+panel_pixels() { convert "$shot_dir/$1.png" -depth 8 txt:- | grep -ci '#141C30'; }
+menu_shown() { shoot menu "$shot_dir/menu.png"; [ "$(panel_pixels menu)" -ge 5000 ]; }
+wait_for menu_shown || fail "Esc showed no menu over the picture"
+step="the menu: the game held"
+sleep 2
+shoot menu-later "$shot_dir/menu-later.png"
+differ=$(compare -metric AE "$shot_dir/menu.png" "$shot_dir/menu-later.png" null: 2>&1)
+[ "$differ" = 0 ] || fail "$differ pixels changed in 2 s under the menu"
+x key Escape || fail "xdotool could not press Esc"
+menu_gone() { shoot resumed "$shot_dir/resumed.png"; [ "$(panel_pixels resumed)" -lt 100 ]; }
+wait_for menu_gone || fail "Esc did not close the menu"
 
 # --- the close button ----------------------------------------------------------------------------
 step="close button"
