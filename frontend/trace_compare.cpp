@@ -16,7 +16,10 @@ struct Value {
     enum class Kind { scalar, array, object } kind = Kind::scalar;
     std::string text;                                    // a scalar as written
     std::vector<Value> items;                            // an array's elements
-    std::vector<std::pair<std::string, Value>> members;  // an object's members, in order
+    // An object's members, in order: their names and their values (two lists: a pair of a
+    // type not yet complete is not one every standard library takes).
+    std::vector<std::string> member_names;
+    std::vector<Value> member_values;
 };
 
 constexpr int MAX_DEPTH = 8;
@@ -77,8 +80,9 @@ struct Parser {
                         return false;
                     if (!take(':'))
                         return fail("':' was expected");
-                    v.members.emplace_back(key.substr(1, key.size() - 2), Value{});
-                    if (!value(v.members.back().second, depth + 1))
+                    v.member_names.push_back(key.substr(1, key.size() - 2));
+                    v.member_values.emplace_back();
+                    if (!value(v.member_values.back(), depth + 1))
                         return false;
                 } else {
                     v.items.emplace_back();
@@ -135,8 +139,10 @@ void flatten(const std::string& name, const std::string& key, const Value& v,
         out.push_back({name, v.text});
         return;
     case Value::Kind::object:
-        for (const auto& [member, value] : v.members)
-            flatten(name.empty() ? member : name + "." + member, member, value, out);
+        for (size_t i = 0; i < v.member_names.size(); ++i) {
+            const std::string& member = v.member_names[i];
+            flatten(name.empty() ? member : name + "." + member, member, v.member_values[i], out);
+        }
         return;
     case Value::Kind::array:
         break;
