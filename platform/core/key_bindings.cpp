@@ -49,10 +49,9 @@ int16_t game_key_scan_code(GameKey key)
     return k >= 0 && k < GAME_KEY_COUNT ? GAME_SCAN_CODES[k] : SCAN_ANY;
 }
 
-std::vector<int32_t> parse_key_names(const std::string& list, KeyUsageNamed usage_named,
-                                     std::vector<std::string>* bad)
+std::vector<std::string> key_list_names(const std::string& list)
 {
-    std::vector<int32_t> keys;
+    std::vector<std::string> names;
     size_t at = 0;
     while (at <= list.size()) {
         size_t comma = list.find(',', at);
@@ -60,8 +59,17 @@ std::vector<int32_t> parse_key_names(const std::string& list, KeyUsageNamed usag
             comma = list.size();
         std::string name = trimmed(list.substr(at, comma - at));
         at = comma + 1;
-        if (name.empty())
-            continue;
+        if (!name.empty())
+            names.push_back(name);
+    }
+    return names;
+}
+
+std::vector<int32_t> parse_key_names(const std::string& list, KeyUsageNamed usage_named,
+                                     std::vector<std::string>* bad)
+{
+    std::vector<int32_t> keys;
+    for (const std::string& name : key_list_names(list)) {
         int32_t usage = usage_named(name);
         if (usage <= 0 || usage >= KEY_USAGES) {
             bad->push_back(name);

@@ -13,6 +13,8 @@
 //   any key). Every other key does, as before, while the menu is closed.
 #include "platform/core/menu.h"
 
+#include "platform/core/pc_keys.h"
+
 #include "platform/backend.h"
 #include "platform/core/core.h"
 #include "platform/platform.h"
@@ -102,31 +104,6 @@ void go_back()
 
 // --- the keys' lists ---------------------------------------------------------------------------
 
-std::string trimmed(const std::string& text)
-{
-    size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return "";
-    size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
-std::vector<std::string> names_of(const std::string& list)
-{
-    std::vector<std::string> names;
-    size_t at = 0;
-    while (at <= list.size()) {
-        size_t comma = list.find(',', at);
-        if (comma == std::string::npos)
-            comma = list.size();
-        std::string name = trimmed(list.substr(at, comma - at));
-        if (!name.empty())
-            names.push_back(name);
-        at = comma + 1;
-    }
-    return names;
-}
-
 std::string joined(const std::vector<std::string>& names)
 {
     std::string list;
@@ -152,7 +129,7 @@ void keys_changed()
 void add_key(int game_key, const std::string& name)
 {
     for (int k = 0; k < GAME_KEY_COUNT; ++k) {
-        std::vector<std::string> names = names_of(list_now(k));
+        std::vector<std::string> names = key_list_names(list_now(k));
         bool had = false;
         for (size_t i = 0; i < names.size();) {
             if (strcasecmp(names[i].c_str(), name.c_str()) == 0) {
@@ -384,7 +361,7 @@ std::string menu_item_text(int item)
     case MenuPage::controls: {
         static const char* const names[GAME_KEY_COUNT] = {"Up", "Down", "Left", "Right", "Fire"};
         if (item >= 0 && item < GAME_KEY_COUNT) {
-            std::string list = joined(names_of(list_now(item)));
+            std::string list = joined(key_list_names(list_now(item)));
             return std::string(names[item]) + ": " + (list.empty() ? "(no key)" : list);
         }
         return item == CONTROLS_DEFAULTS ? "Defaults" : item == CONTROLS_BACK ? "Back" : "";

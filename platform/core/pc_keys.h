@@ -62,6 +62,9 @@ using KeyUsageNamed = int32_t (*)(const std::string& name);
 // Reads a list of key names separated by commas ("Left Ctrl, Space"; spaces and tabs around a
 // name do not count). Gives the usage of each key named, once, in order; every name that is no
 // key's goes into *bad.
+// The names of a key list ("Up, W, Keypad 8"), each without its blanks, the empty ones left out.
+std::vector<std::string> key_list_names(const std::string& list);
+
 std::vector<int32_t> parse_key_names(const std::string& list, KeyUsageNamed usage_named,
                                      std::vector<std::string>* bad);
 // Which keys stand for the game's five: the lists given, DEFAULT_KEY_NAMES for the others. A
