@@ -151,9 +151,24 @@ int main(int argc, char** argv_given)
     // leaves an earlier file of that name as it was.
     if (!record.empty() && !session_record(record.c_str()))
         return 2;
-    if (!play.empty() && !(options.watch ? viewer_control_start(play.c_str())
-                                          : session_play(play.c_str())))
-        return 2;
+    // A recording plays in the viewer: watched by the player at the window (--play), or
+    // through to its end (--watch, which a page drives with its own bar).
+    if (!play.empty()) {
+        if (!viewer_control_start(play.c_str()))
+            return 2;
+        if (!options.watch)
+            viewer_control_watch_here();
+        if (options.at >= 0) {
+            const int64_t last = int64_t(viewer_control_status(int32_t(ViewerStatus::ticks)));
+            if (options.at > last) {
+                std::fprintf(stderr, "skyrake: --at %lld: the recording ends at tick %lld\n",
+                             static_cast<long long>(options.at), static_cast<long long>(last));
+                return 2;
+            }
+            viewer_control_command(int32_t(ViewerCommand::seek_to), double(options.at));
+            viewer_control_command(int32_t(ViewerCommand::pause), 1);
+        }
+    }
 
     BackendStart backend;
     backend.app_id = SKYRAKE_APP_ID;

@@ -36,6 +36,21 @@ bool parse_side(const std::string& text, int32_t* side)
     return true;
 }
 
+// Digits only, 0 up to 18 of them (a recording's ticks are far fewer).
+bool parse_tick(const std::string& text, int64_t* tick)
+{
+    if (text.empty() || text.size() > 18)
+        return false;
+    int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    *tick = value;
+    return true;
+}
+
 std::string env(const char* name)
 {
     const char* value = std::getenv(name);
@@ -176,6 +191,11 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* options,
             (name == "--record" ? o.record_path : o.play_path) = value;
             if (name != "--record")
                 o.watch = name == "--watch";
+        } else if (name == "--at") {
+            if (!take_value() || !parse_tick(value, &o.at)) {
+                *error = "--at needs a tick, a whole number from 0";
+                return false;
+            }
         } else if (word.size() > 1 && word[0] == '-') {
             *error = "unknown option " + shown(name);
             return false;
@@ -189,6 +209,10 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* options,
                          : "--record and --play cannot go together";
         return false;
     }
+    if (o.at >= 0 && o.play_path.empty() && !o.help && !o.version) {
+        *error = "--at goes with --play FILE (the tick of the recording to open at)";
+        return false;
+    }
     *options = o;
     return true;
 }
@@ -199,7 +223,7 @@ const char* usage_text()
         std::string t =
             "usage: skyrake [--data DIR] [--window WxH] [--fullscreen | --windowed]\n"
             "               [--scale stretch|aspect|integer|sharp]\n"
-            "               [--record FILE | --play FILE | --watch FILE]\n"
+            "               [--record FILE | --play FILE [--at TICK] | --watch FILE]\n"
             "\n"
             "SkyRake, a side-scrolling shooter. The arrow keys or W A S D, or a gamepad's\n"
             "d-pad and left stick, steer; either Ctrl or Space, or the gamepad's south button\n"
@@ -221,9 +245,13 @@ const char* usage_text()
             "                   aspect: 4:3 with black bars; integer: whole multiples only;\n"
             "                   sharp: 4:3, a whole multiple smoothed to fit\n"
             "  --record FILE    record the game's keys into FILE\n"
-            "  --play FILE      play a recorded game back in the window\n"
-            "  --watch FILE     play it in the viewer that can pause, step and seek (the web\n"
-            "                   page's drives it; without a driver it plays to its end)\n"
+            "  --play FILE      watch a recorded game: Space pauses, . steps, Left and Right\n"
+            "                   seek 5 s, PageUp and PageDown 30 s, Home and End, - and +\n"
+            "                   the speed (1/4x to 16x), Backspace held plays backwards; the\n"
+            "                   bar at the bottom seeks with a click; at the end it holds\n"
+            "  --at TICK        with --play: open at that tick, paused\n"
+            "  --watch FILE     play it through to its end and close (the web page drives\n"
+            "                   this one with its own bar)\n"
             "  --help           this text\n"
             "  --version        the version\n"
             "\n"

@@ -34,7 +34,8 @@ struct GameOptions {
     ScaleMode scale = ScaleMode::stretch;
     std::string record_path;           // --record FILE
     std::string play_path;             // --play FILE or --watch FILE
-    bool watch = false;                // --watch: in the viewer, driven by its player
+    bool watch = false;                // --watch: in the viewer, driven from outside (the page)
+    int64_t at = -1;                   // --at T: the tick a recording opens at, paused; -1 none
 };
 
 // The largest window side an option or the settings file may ask for.
@@ -42,7 +43,8 @@ constexpr int32_t MAX_WINDOW_SIDE = 16384;
 
 // Reads argv[1 .. argc-1]. Options take their value as the next word or after '='; a later
 // option overrides an earlier one of its kind. False with a one-line reason in *error for an
-// unknown option, a missing or bad value, a stray word, or --record with --play.
+// unknown option, a missing or bad value, a stray word, --record with --play, or --at
+// without a recording to play.
 bool parse_command_line(int argc, const char* const* argv, GameOptions* options,
                         std::string* error);
 // The text of --help, ending in a newline.

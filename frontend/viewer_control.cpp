@@ -3,6 +3,7 @@
 
 #include "frontend/viewer.h"
 #include "game/sprites/score.h"
+#include "platform/core/hooks.h"
 
 #include <algorithm>
 #include <string>
@@ -21,6 +22,7 @@ struct Control {
     int64_t seek_seconds = 0;         // relative seeks, summed until taken
     int32_t frames = 0;               // frames held since the last tick below 1 ×
     bool in_loop = false;
+    bool here = false;                // the player at this window drives it (core_watch)
     std::string fingerprint;
 };
 
@@ -87,6 +89,9 @@ void drive(void*)
             viewer_close();
             break;
         }
+        // The window closes (its button, the menu's Quit): the game's loop takes it.
+        if (c.here && core_close_pending())
+            break;
         // Nobody drives it: it plays to the end and closes there, as a recording played back.
         if (!c.attached && viewer_tick() >= viewer_recording().ticks) {
             viewer_close();
@@ -94,6 +99,9 @@ void drive(void*)
         }
         if (act())
             break;
+        // Held (paused, slowed, or seeking): the player's keys come in between the pictures.
+        if (c.here)
+            core_collect_events();
     }
     if (!c.fingerprint.size())
         c.fingerprint = viewer_fingerprint();
@@ -105,11 +113,20 @@ bool viewer_control_start(const char* path)
 {
     if (!viewer_open(path))
         return false;
-    const bool attached = control.attached;
+    const bool attached = control.attached, here = control.here;
     control = Control{};
     control.attached = attached;
+    control.here = here;
     viewer_set_driver(drive, nullptr);
     return true;
+}
+
+void viewer_control_watch_here()
+{
+    control.attached = true;
+    control.here = true;
+    static const WatchRoutines routines{viewer_control_command, viewer_control_status};
+    core_watch(&routines);
 }
 
 void viewer_control_command(int32_t command, double value)

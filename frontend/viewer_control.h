@@ -8,42 +8,19 @@
 // pace keeps the holding at one picture a frame; in a page each one lets the page run).
 #pragma once
 
+#include "platform/core/watch.h"
+
 #include <cstdint>
 
-// --- constants --------------------------------------------------------------------------------
-// The game plays one tick a frame, 60 a second: a second of the game is 60 ticks.
-constexpr int64_t VIEWER_TICKS_A_SECOND = 60;
-// The speeds, in quarters: ¼, ½, 1, 2, 4, 8, 16 ×.
-constexpr int32_t VIEWER_SPEED_QUARTERS[] = {1, 2, 4, 8, 16, 32, 64};
-constexpr int32_t VIEWER_SPEEDS = 7;
-constexpr int32_t VIEWER_NORMAL_SPEED = 2;      // the index of 1 ×
-
-// --- types ------------------------------------------------------------------------------------
-enum class ViewerCommand : int32_t {
-    attach = 0,        // a player drives the viewer: the end holds instead of closing
-    pause = 1,         // value 1 pauses, 0 plays on, -1 turns it over
-    step = 2,          // one tick forward (value 1) or back (-1), and paused
-    seek_by = 3,       // value seconds forward (or back, below 0)
-    seek_to = 4,       // value is the tick
-    speed_by = 5,      // value steps up or down through the speeds
-    backwards = 6,     // value 1 while backwards play is held, 0 once it is let go
-    quit = 7,          // the game ends (its window closes)
-};
-
-enum class ViewerStatus : int32_t {
-    tick = 0,
-    ticks = 1,         // the recording's last tick
-    score = 2,
-    speed_quarters = 3,
-    paused = 4,
-    backwards = 5,
-    at_end = 6,
-    playing = 7,       // 1 once the game's loop has started
-};
+// The commands, the statuses and the speeds are the core's (platform/core/watch.h), which hands
+// a desktop player's keys, pad and mouse to these routines.
 
 // --- public routines --------------------------------------------------------------------------
 // Opens the recorded game in path in the viewer (viewer_open) and drives it; false as it is.
 bool viewer_control_start(const char* path);
+// The player at this window drives it through the core (core_watch): its keys, pad and mouse,
+// the bar, and the end that holds.
+void viewer_control_watch_here();
 
 extern "C" {
 // The player's commands, taken at the next tick's end (or while holding).

@@ -147,11 +147,13 @@ bool core_menu_key(const char* name, bool down, bool repeat);
 // A gamepad's button, stick or trigger went down or up, as what it is to the menu (the d-pad's
 // and the stick's directions, A to choose, B to go back, Start to open and close); true when
 // the menu takes it, as above.
-enum class MenuKey : uint8_t { none, up, down, left, right, choose, back, escape, start };
+// The left trigger is the viewer's (platform/core/watch.h): held, a recording plays backwards.
+enum class MenuKey : uint8_t { none, up, down, left, right, choose, back, escape, start, rewind };
 bool core_menu_button(MenuKey role, bool down);
 // The pointer (mouse, touch) at (x, y) in the pixels of the picture last drawn; click: the
-// left button or a touch went down there. True when the menu takes it (it is open).
-bool core_menu_pointer(int32_t x, int32_t y, bool click);
+// left button or a touch went down there; held: it is down (a drag). True when the menu takes
+// it (it is open), or the viewer's bar does (a recording watched).
+bool core_menu_pointer(int32_t x, int32_t y, bool click, bool held = false);
 // Draws the menu or the card, whichever is up, over the window's picture (width x height
 // pixels 0x00RRGGBB, rows stride pixels apart), after the view and before the note.
 void core_draw_overlay(uint32_t* pixels, int32_t stride, int32_t width, int32_t height);

@@ -79,6 +79,14 @@ void core_save_state(CoreState& state);
 // set of surfaces, say): a state goes back only into the game it was taken from.
 bool core_restore_state(const CoreState& state);
 
+// A tool that holds the game between two of its looks at the queue (a recording's viewer while
+// paused) collects the back end's events meanwhile as a look does, the menu's hold included, so
+// that the player's keys and the window's close reach it.
+void core_collect_events();
+// A close of the main window, or the end of the program, waits in its queue: a tool that holds
+// the game lets its loop take it.
+bool core_close_pending();
+
 // While on, presents are counted, move the virtual clock and reach the present hooks, but the
 // back end is not handed the frame: the viewer replays ticks this way to reach a seek's target,
 // and shows only the target's frame.

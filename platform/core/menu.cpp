@@ -14,6 +14,7 @@
 #include "platform/core/menu.h"
 
 #include "platform/core/pc_keys.h"
+#include "platform/core/watch.h"
 
 #include "platform/backend.h"
 #include "platform/core/core.h"
@@ -205,7 +206,10 @@ void choose()
     case MenuPage::main:
         if (item == MAIN_RESUME)
             close_menu();
-        else if (item == MAIN_CONTROLS)
+        else if (item == MAIN_PLAY_AGAIN && core_watching()) {
+            close_menu();
+            watch_play_again();
+        } else if (item == MAIN_CONTROLS)
             go_to(MenuPage::controls, 0);
         else if (item == MAIN_DISPLAY)
             go_to(MenuPage::display, 0);
@@ -271,6 +275,7 @@ void act(MenuKey role)
     case MenuKey::start:
         close_menu();
         break;
+    case MenuKey::rewind:
     case MenuKey::none:
         break;
     }
@@ -356,6 +361,8 @@ std::string menu_item_text(int item)
     case MenuPage::main: {
         static const char* const names[MAIN_ITEMS] = {"Resume", "Controls", "Display",
                                                       "Screenshots", "Quit"};
+        if (item == MAIN_PLAY_AGAIN && core_watching())
+            return "Play again";
         return item >= 0 && item < MAIN_ITEMS ? names[item] : "";
     }
     case MenuPage::controls: {
@@ -401,6 +408,7 @@ void menu_reset()
     held_since = 0;
     paused_ticks = 0;
     menu_layout_reset();
+    watch_reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -410,13 +418,15 @@ bool core_menu_key(const char* name, bool down, bool repeat)
 {
     const std::string key = name != nullptr ? name : "";
     if (!menu.open) {
-        if (!down || repeat)
-            return false;
-        end_card();
-        if (role_of_name(key.c_str()) != MenuKey::escape)
-            return false;                // every other key is the game's, as before
-        open_menu();
-        return true;
+        if (down && !repeat) {
+            end_card();
+            if (role_of_name(key.c_str()) == MenuKey::escape) {
+                open_menu();
+                return true;
+            }
+        }
+        // Every other key is the game's, as before; a recording watched takes them all.
+        return core_watching() && watch_key(key.c_str(), down, repeat);
     }
     if (!down)
         return false;                    // let go: the game may hear of it (it heard it go down)
@@ -444,13 +454,14 @@ bool core_menu_key(const char* name, bool down, bool repeat)
 bool core_menu_button(MenuKey role, bool down)
 {
     if (!menu.open) {
-        if (!down)
-            return false;
-        end_card();
-        if (role != MenuKey::start)
-            return false;
-        open_menu();
-        return true;
+        if (down) {
+            end_card();
+            if (role == MenuKey::start) {
+                open_menu();
+                return true;
+            }
+        }
+        return core_watching() && watch_button(role, down);
     }
     if (!down)
         return false;
@@ -466,12 +477,12 @@ bool core_menu_button(MenuKey role, bool down)
     return true;
 }
 
-bool core_menu_pointer(int32_t x, int32_t y, bool click)
+bool core_menu_pointer(int32_t x, int32_t y, bool click, bool held)
 {
     if (!menu.open) {
         if (click)
             end_card();
-        return false;
+        return core_watching() && watch_pointer(x, y, click, held);
     }
     const int item = menu_item_at(x, y);
     if (item < 0)
@@ -490,12 +501,13 @@ uint32_t core_overlay_version()
     // The card ends by itself: the version says so once its time is up.
     if (card_wanted && card_started && backend_clock() - card_start >= FIRST_CARD_TICKS)
         end_card();
-    return version;
+    // Both only ever go up: their sum changes whenever either does.
+    return version + watch_bar_version();
 }
 
 bool core_overlay_shown()
 {
-    return menu.open || card_wanted;
+    return menu.open || card_wanted || watch_bar_shown();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -532,4 +544,6 @@ void menu_window_message(UINT message)
         close_menu();                    // the close button works in the menu as out of it
     else if (message == WM_KILLFOCUS && !menu.open && backend_window_look().pause_unfocused)
         open_menu();
+    if (message == WM_KILLFOCUS)
+        watch_focus_lost();
 }

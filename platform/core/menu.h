@@ -24,8 +24,9 @@ constexpr uint32_t FIRST_CARD_TICKS = 91;
 enum class MenuPage : uint8_t { main, controls, display, screenshots };
 
 // The items of each page, in the order they are listed.
+// A recording watched (platform/core/watch.h) has "Play again" in the place of Controls.
 enum MainItem : int { MAIN_RESUME, MAIN_CONTROLS, MAIN_DISPLAY, MAIN_SCREENSHOTS, MAIN_QUIT,
-                      MAIN_ITEMS };
+                      MAIN_ITEMS, MAIN_PLAY_AGAIN = MAIN_CONTROLS };
 // Controls: the five game keys (GameKey's order), then these.
 enum ControlsItem : int { CONTROLS_DEFAULTS = GAME_KEY_COUNT, CONTROLS_BACK, CONTROLS_ITEMS };
 enum DisplayItem : int { DISPLAY_FULLSCREEN, DISPLAY_SCALE, DISPLAY_PAUSE_UNFOCUSED, DISPLAY_BACK,

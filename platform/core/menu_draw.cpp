@@ -8,6 +8,7 @@
 #include "platform/core/core.h"
 #include "platform/core/letters.h"
 #include "platform/core/menu.h"
+#include "platform/core/watch.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -196,6 +197,8 @@ void core_draw_overlay(uint32_t* pixels, int32_t stride, int32_t width, int32_t 
         return;
     }
     const MenuState m = menu_state();
+    // A recording's bar first: the menu darkens it with the rest.
+    watch_draw_bar(canvas);
     if (m.open) {
         draw_panel(canvas, page_lines(m), m.binding >= 0 ? m.binding : m.item, true);
     } else if (menu_first_card_shown()) {

@@ -36,6 +36,7 @@ MenuKey menu_role(PadPart part)
     case PadPart::south: return MenuKey::choose;
     case PadPart::east: return MenuKey::back;
     case PadPart::start: return MenuKey::start;
+    case PadPart::left_trigger: return MenuKey::rewind;
     default: return MenuKey::none;
     }
 }

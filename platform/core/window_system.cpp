@@ -286,6 +286,24 @@ void PostQuitMessage(int16_t exit_code)
     quit_code = exit_code;
 }
 
+void core_collect_events()
+{
+    backend_pump_events();
+    core_hold_while_paused();
+}
+
+bool core_close_pending()
+{
+    if (quit_posted)
+        return true;
+    for (uint32_t i = 0; i < queue_length; ++i) {
+        const MSG& m = queue[(queue_head + i) % QUEUE_SIZE];
+        if (live(m.hwnd) && m.message == WM_CLOSE)
+            return true;
+    }
+    return false;
+}
+
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove)
 {
     backend_pump_events();

@@ -218,16 +218,17 @@ void on_mouse_motion(const SDL_MouseMotionEvent& e)
         return;
     int32_t x = 0, y = 0;
     in_pixels(e.x, e.y, &x, &y);
-    core_menu_pointer(x, y, false);
+    core_menu_pointer(x, y, false, (e.state & SDL_BUTTON_LMASK) != 0);
 }
 
 void on_mouse_button(const SDL_MouseButtonEvent& e)
 {
     bool down = e.type == SDL_MOUSEBUTTONDOWN;
-    if (window != nullptr && e.button == SDL_BUTTON_LEFT && down) {
+    if (window != nullptr && e.button == SDL_BUTTON_LEFT) {
+        // Down: a click; up: the end of a drag (a recording's bar).
         int32_t x = 0, y = 0;
         in_pixels(e.x, e.y, &x, &y);
-        core_menu_pointer(x, y, true);
+        core_menu_pointer(x, y, down, down);
         return;
     }
     // The menu takes the buttons that count as keys as well, while it is open.

@@ -25,7 +25,8 @@
 #      ~/.local/share/skyrake/screenshots, never the directory the game was started from, and
 #      the note names the file, then goes. Then --window 1x1 and 16384x16384 open at 320 x 200
 #      and at the screen's size, each saying so in one line, and are remembered so.
-#   4. --play of a short recording: the game closes its window itself when the recording ends.
+#   4. --watch of a short recording: the game closes its window itself when the recording ends
+#      (--play holds its end for the player: viewer_test.sh).
 # Screenshots of the window and the game's output are kept in SHOTS. Every step waits for what
 # it needs to see (tests/common/xvfb.sh); the first failing one ends the test with its name and
 # its reason.
@@ -409,10 +410,10 @@ for size in 1x1:320x200 16384x16384:1280x1024; do
 done
 
 # --- run 4: a recorded game played back ---------------------------------------------------------
-step="--play: the window closes at the recording's end"
+step="--watch: the window closes at the recording's end"
 printf '# skyrake recording\n# seed 1000 frame_rate 70 pose_divisor 2\n3 up right\n30 ctrl\n40 none\n# end 60\n' \
     >"$work/game.rec"
-start "$data" --play "$work/game.rec"
+start "$data" --watch "$work/game.rec"
 # The opening picture, the intro and 60 ticks take some 7 s at the game's own pace.
 wait_end "it began to play a recording of 60 ticks"
 [ "$status" = 0 ] || fail "the game ended with status $status after playing the recording"

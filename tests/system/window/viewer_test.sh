@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# viewer_test.sh -- a recorded game watched in a real window under Xvfb: its keys, its bar, its end
+#
+#   viewer_test.sh GAME RUNNER DATA SHOTS
+#
+# A recording of 4,000 ticks is made with the headless runner, which also draws the reference
+# pictures (--snap: present 214 + T is tick T). The game watches it in a 640 x 400 window:
+#   - --at past the recording's end is refused with status 2, before any window;
+#   - --at 400 opens paused at tick 400; Right, '.', '.', ',', Home, PageDown, End and Left each
+#     land on their tick (400, 700, 701, 702, 701, 0, 1800, 4000, 3700);
+#   - a click in the middle of the bar, and a drag along it, land on the tick under the pointer:
+#     the picture equals straight play's at one tick near it, and at no other;
+#   - the bar shows after a key and goes 2 s later, and stays at the end;
+#   - at the end, Esc and "Play again" play from the start; Esc and Quit end with status 0.
+# Every picture is the one F12 saves (the view, 320 x 200 in the game's palette), compared pixel
+# for pixel with the runner's. The bar and the menu are told by their panel's colour, #141C30,
+# which the game's palette lacks. Every wait is for a state, with a ceiling only a hang reaches.
+set -uo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../../common/xvfb.sh"
+
+game=$(realpath "$1") runner=$(realpath "$2") data=$(realpath "$3") shot_dir=$(realpath -m "$4")
+
+check_name="viewer test"
+kit_start
+log_globs=("$shot_dir/game-*.err" "$work/runner.log")
+need_tools test Xvfb xdotool import convert compare
+rm -rf "$shot_dir"
+mkdir -p "$shot_dir" || fail "cannot make $shot_dir"
+lsan_suppressions "$(cd "$(dirname "$0")/../e2e" && pwd)/lsan.supp"
+
+ticks=4000
+rec="$work/long.rec"
+refs="$work/refs"
+mkdir -p "$refs"
+
+# The reference of tick T: refs/T.png, drawn by the runner from the recording.
+references() {
+    local words=() t
+    for t in "$@"; do words+=(--snap $((214 + t)) "$refs/$t.png"); done
+    timeout "$wait_ceiling" "$runner" --data "$data" --replay "$rec" "${words[@]}" \
+        >/dev/null 2>>"$work/runner.log" || fail "the runner drew no references: $(tail -n3 "$work/runner.log")"
+}
+
+step="the recording and its references"
+timeout "$wait_ceiling" "$runner" --data "$data" --ticks "$ticks" --seed 4242 --record "$rec" \
+    >/dev/null 2>"$work/runner.log" || fail "the runner recorded nothing: $(cat "$work/runner.log")"
+grep -qx "# end $ticks" "$rec" || fail "the recording does not end at tick $ticks: $(tail -n2 "$rec")"
+references 0 400 700 701 702 1800 1900 3700 "$ticks"
+
+step="--at past the end"
+private_home
+run_without_display "$data" --play "$rec" --at $((ticks + 1))
+[ "$status" = 2 ] || fail "--at $((ticks + 1)) ended with status $status, not 2: $err"
+case "$err" in *"--at $((ticks + 1)): the recording ends at tick $ticks"*) ;;
+    *) fail "--at past the end said: $err" ;; esac
+
+start_xvfb
+
+tap() { x key --window "$win" "$@" || fail "xdotool key $* failed"; }
+# How many pixels of a screenshot of the window are the panel's colour.
+shot() { shoot "$1" "$shot_dir/$1.png"; }
+panel_pixels() { convert "$shot_dir/$1.png" -depth 8 txt:- | grep -ci '#141C30'; }
+# The bar alone (at 640 x 400 a strip 42 pixels high) has some 25,000 of them; the menu's
+# panel many more.
+bar_is() {
+    local want=$1 name=$2 n
+    shot "$name"
+    n=$(panel_pixels "$name")
+    alive
+    case $want in
+    shown) [ "$n" -ge 10000 ] && [ "$n" -lt 40000 ] ;;
+    gone) [ "$n" -lt 100 ] ;;
+    menu) [ "$n" -ge 40000 ] ;;
+    esac
+}
+wait_bar() { wait_for bar_is "$1" "$2" || fail "the bar or the menu never was $1 ($2)"; }
+
+# F12, and the picture it saved: its path in said (the game says one line a picture).
+pictures=0
+f12() {
+    pictures=$((pictures + 1))
+    tap F12
+    said_one() { [ "$(wc -l <"$shot_dir/game.out")" -ge "$pictures" ]; }
+    wait_for said_one || fail "F12 saved no picture ($pictures asked)"
+    said=$(sed -n "${pictures}p" "$shot_dir/game.out")
+    [ -f "$said" ] || fail "F12 named $said, which is not there"
+}
+same_pictures() {
+    [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
+}
+# shows TICK NAME: F12 until the view is tick TICK's picture (the window may still be on its way
+# there: the opening picture and the intro come first), at most until the ceiling.
+shows() {
+    local tick=$1 name=$2
+    is_there() { f12; cp "$said" "$shot_dir/$name.png"; same_pictures "$said" "$refs/$tick.png"; }
+    wait_for is_there ||
+        fail "$name: the view never was tick $tick's ($(compare -metric AE "$said" "$refs/$tick.png" null: 2>&1) pixels differ)"
+}
+# shows_now TICK NAME: the view is tick TICK's at once (a key was taken before F12, in order).
+shows_now() {
+    f12
+    cp "$said" "$shot_dir/$2.png"
+    same_pictures "$said" "$refs/$1.png" ||
+        fail "$2: the view is not tick $1's ($(compare -metric AE "$said" "$refs/$1.png" null: 2>&1) pixels differ)"
+}
+# near NAME FROM TO: the view equals straight play's at exactly one tick of FROM..TO; sets found.
+near() {
+    local name=$1 from=$2 to=$3 t list=()
+    for ((t = from; t <= to; t++)); do list+=("$t"); done
+    references "${list[@]}"
+    f12
+    cp "$said" "$shot_dir/$name.png"
+    found=()
+    for t in "${list[@]}"; do same_pictures "$said" "$refs/$t.png" && found+=("$t"); done
+    [ ${#found[@]} = 1 ] || fail "$name: the view equals straight play's at ${#found[@]} ticks of $from..$to (${found[*]:-none})"
+}
+
+step="--at 400: paused at tick 400"
+private_home
+start_game game "$data" --window 640x400 --play "$rec" --at 400
+wait_for_window
+shows 400 at-400
+# Paused: the picture stays.
+sleep 1
+shows_now 400 still-400
+
+step="the keys seek"
+tap Right
+shows_now 700 right
+tap period
+shows_now 701 step
+tap period comma
+shows_now 701 step-back
+tap period
+shows_now 702 step-again
+tap Home
+shows_now 0 home
+tap Next
+shows_now 1800 page-down
+tap End
+shows_now "$ticks" end
+tap Left
+shows_now 3700 left
+
+step="the bar comes with a key and goes"
+wait_bar gone bar-gone
+tap Prior
+wait_bar shown bar-shown
+shows_now 1900 page-up
+wait_bar gone bar-gone-again
+
+step="a click on the bar"
+# The track runs across the window, a few pixels in from each side: its middle is tick 2000 or
+# so, give or take the margins.
+# The pointer's moves show the bar (a move at each look, a pixel to and fro); the click then
+# lands on it.
+wiggle=0
+moved_to_bar() {
+    wiggle=$((1 - wiggle))
+    x mousemove --window "$win" $((320 + wiggle)) 390 || fail "xdotool mousemove failed"
+    bar_is shown bar-under-pointer
+}
+wait_for moved_to_bar || fail "the bar never showed with the pointer's moves"
+x mousemove --window "$win" 320 390 || fail "xdotool mousemove failed"
+x click 1 || fail "xdotool click failed"
+near click 1960 2040
+clicked=${found[0]}
+
+step="a drag along the bar"
+x mousemove --window "$win" 100 390 mousedown 1 mousemove --window "$win" 300 390 \
+    mousemove --window "$win" 500 390 mouseup 1 || fail "xdotool drag failed"
+# Some 492 of the track's 623 steps: tick 3159 or so.
+near drag 3110 3210
+[ "${found[0]}" -gt "$clicked" ] || fail "the drag ended at tick ${found[0]}, not past the click's $clicked"
+
+step="the end holds with the bar"
+tap End
+shows_now "$ticks" the-end
+sleep 3
+bar_is shown end-bar || fail "the bar is not shown at the end, 3 s after the last key"
+shows_now "$ticks" still-the-end
+
+step="Play again"
+tap Escape
+wait_bar menu menu
+tap Down Return
+moved_on() { f12; ! same_pictures "$said" "$refs/$ticks.png"; }
+wait_for moved_on || fail "Play again did not leave the end"
+step="Quit"
+tap Escape
+wait_bar menu quitting
+tap Up Return
+wait_end "Quit"
+[ "$status" = 0 ] || fail "Quit ended the game with status $status"
+echo "viewer test passed; screenshots in $shot_dir"
