@@ -22,6 +22,8 @@ void* pump_context = nullptr;
 uint32_t presents = 0;
 HeadlessFrame last_frame;
 WindowLook window_look;
+HeadlessPumpHook events_hook = nullptr;
+void* events_context = nullptr;
 HeadlessPumpHook paused_hook = nullptr;
 void* paused_context = nullptr;
 KeyBindings keys_given;
@@ -73,6 +75,12 @@ void headless_on_pump(HeadlessPumpHook hook, void* context)
         core_add_pump_hook(pump_adapter, nullptr);
 }
 
+void headless_on_events(HeadlessPumpHook hook, void* context)
+{
+    events_hook = hook;
+    events_context = context;
+}
+
 void headless_on_paused(HeadlessPumpHook hook, void* context)
 {
     paused_hook = hook;
@@ -119,6 +127,8 @@ void headless_reset()
     window_look = WindowLook{};
     paused_hook = nullptr;
     paused_context = nullptr;
+    events_hook = nullptr;
+    events_context = nullptr;
     keys_given = KeyBindings{};
 }
 
@@ -162,6 +172,8 @@ void backend_destroy_window()
 
 void backend_pump_events()
 {
+    if (events_hook != nullptr)
+        events_hook(events_context);
 }
 
 void backend_present(const PresentFrame& frame)

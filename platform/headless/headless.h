@@ -35,6 +35,11 @@ void headless_on_present(HeadlessPresentHook hook, void* context);
 using HeadlessPumpHook = void (*)(void* context);
 void headless_on_pump(HeadlessPumpHook hook, void* context);
 
+// Called each time the back end is asked for its events (backend_pump_events): at every
+// PeekMessage, and between the pictures of a tool that holds the game (core_collect_events), where
+// a test hands over what a player does.
+void headless_on_events(HeadlessPumpHook hook, void* context);
+
 // Called at each frame of a held game (while the menu is open), in place of a player: it
 // presses the menu's keys (core_menu_key, core_menu_button). Without one, nobody could close
 // the menu, so it closes at the first frame.

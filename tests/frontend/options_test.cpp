@@ -70,6 +70,14 @@ TEST(GameOptions, GoodCommandLines)
     EXPECT_FALSE(o.help || o.version || o.size_given || o.fullscreen_given || o.scale_given);
     EXPECT_EQ(o.data_dir, "");
 
+    ASSERT_TRUE(parse({"--play", "game.rec", "--at", "0"})) << error;
+    EXPECT_EQ(o.at, 0);
+    EXPECT_FALSE(o.watch);
+    ASSERT_TRUE(parse({"--at=216000", "--play", "game.rec"})) << error;
+    EXPECT_EQ(o.at, 216000) << "--at before --play counts too";
+    ASSERT_TRUE(parse({"--play", "game.rec"})) << error;
+    EXPECT_EQ(o.at, -1);
+
     ASSERT_TRUE(parse({"--data", "/usr/share/skyrake", "--data=mine"})) << error;
     EXPECT_EQ(o.data_dir, "mine") << "the player's --data after the launcher's wins";
 
@@ -119,6 +127,11 @@ TEST(GameOptions, BadCommandLinesSayWhyInOneLine)
         {"--fullscreen with a value", {"--fullscreen=1"}, "--fullscreen takes no value"},
         {"--record without a file", {"--record"}, "--record needs a file"},
         {"--record and --play", {"--record", "a", "--play", "b"}, "cannot go together"},
+        {"--at without --play", {"--at", "5"}, "--at goes with --play"},
+        {"--at without a tick", {"--play", "a", "--at"}, "--at needs a tick"},
+        {"--at below 0", {"--play", "a", "--at", "-1"}, "--at needs a tick"},
+        {"--at in words", {"--play", "a", "--at=soon"}, "--at needs a tick"},
+        {"--at too large", {"--play", "a", "--at", "1234567890123456789"}, "--at needs a tick"},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv{"skyrake"};

@@ -1,0 +1,261 @@
+// watch_test.cpp -- a recording watched at a window: the player's keys, pad and pointer, as a back
+// end hands them over, against a golden game's committed trace
+//
+// The program's own path: the viewer driven by the core's watch (viewer_control_watch_here),
+// opened at tick 400 and paused (as --at 400 does). A script of what a player does runs where
+// a back end collects its events; each of its steps waits for the state it needs (a tick, a
+// pause), with a ceiling of looks that only a hang reaches. Wherever it lands paused, the
+// picture and the state are the trace's line of that tick, byte for byte.
+#include "tests/system/golden/golden_trace.h"
+
+#include "frontend/trace_format.h"
+#include "frontend/viewer.h"
+#include "frontend/viewer_control.h"
+#include "platform/core/letters.h"
+#include "platform/core/menu.h"
+#include "platform/core/watch.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int64_t LOOKS_CEILING = 1'000'000;   // only a hang gets this far without a state
+
+double status(ViewerStatus s)
+{
+    return viewer_control_status(static_cast<int32_t>(s));
+}
+
+int64_t tick_now()
+{
+    return static_cast<int64_t>(status(ViewerStatus::tick));
+}
+
+bool paused()
+{
+    return status(ViewerStatus::paused) != 0;
+}
+
+void key(const char* name, bool down)
+{
+    EXPECT_TRUE(core_menu_key(name, down, false)) << name << ": not taken while watching";
+}
+
+// Down and up; the up of a key that opened the menu, or went down in it, is not the menu's.
+void tap(const char* name)
+{
+    key(name, true);
+    core_menu_key(name, false, false);
+}
+
+struct Step {
+    std::string what;
+    std::function<bool()> reached;          // the state this step waits for
+    std::function<void()> then;             // what the player does once it is reached
+    bool check_picture = true;              // the state is paused: its picture is checked
+};
+
+struct Script {
+    std::vector<std::string> lines;          // the trace: the header, then line T for tick T
+    std::vector<Step> steps;
+    size_t at = 0;
+    int64_t looks = 0;
+    bool closing = false;
+    std::vector<std::string> failures;
+    std::vector<uint32_t> canvas = std::vector<uint32_t>(640 * 400, 0);
+    int64_t mark = 0;                        // a tick a later step compares with
+    bool menu_seen = false;
+};
+
+Script* running = nullptr;
+
+std::string line_now(int64_t tick)
+{
+    if (tick == 0)
+        return format_trace_header(capture_trace_header());
+    std::string line = format_trace_tick(capture_trace_tick(tick, view_crc(viewer_picture())));
+    if (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    return line;
+}
+
+void give_up(Script& s, const std::string& why)
+{
+    s.failures.push_back(why);
+    s.closing = true;
+    core_post(WM_CLOSE, 0, 0);
+}
+
+// Where the back end collects its events: the next step, once its state is there.
+void on_events(void*)
+{
+    Script& s = *running;
+    if (s.closing || status(ViewerStatus::playing) == 0)
+        return;
+    if (s.at >= s.steps.size())
+        return;
+    Step& step = s.steps[s.at];
+    if (!step.reached()) {
+        if (++s.looks > LOOKS_CEILING)
+            give_up(s, "never reached: " + step.what + " (at tick " + std::to_string(tick_now()) + ")");
+        return;
+    }
+    s.looks = 0;
+    const int64_t t = tick_now();
+    if (step.check_picture && t > 0 && line_now(t) != s.lines[size_t(t)])
+        s.failures.push_back(step.what + ": tick " + std::to_string(t) + " is not straight play's\n  got      " +
+                             line_now(t) + "\n  expected " + s.lines[size_t(t)]);
+    ++s.at;
+    step.then();
+}
+
+// The menu is open (Esc): Play again is in Controls' place; Down and Enter choose it.
+void on_paused(void*)
+{
+    Script& s = *running;
+    if (!s.menu_seen) {
+        s.menu_seen = true;
+        EXPECT_EQ(menu_item_text(MAIN_PLAY_AGAIN), "Play again");
+        EXPECT_EQ(menu_item_text(MAIN_QUIT), "Quit");
+        tap("Down");
+        tap("Return");
+        return;
+    }
+    core_menu_button(MenuKey::start, true);    // nothing else should ever open it
+}
+
+// The bar as a 640 x 400 window draws it: the pointer's clicks land on that.
+void draw_bar(Script& s)
+{
+    core_draw_overlay(s.canvas.data(), 640, 640, 400);
+}
+
+TEST(Watch, KeysPadAndBarSeekToStraightPlaysPicturesAndPlayAgainStartsOver)
+{
+    const std::filesystem::path games = SKYRAKE_GOLDEN_DIR;
+    std::string data, text, error;
+    ASSERT_TRUE(read_whole_file((games / "autopilot.trace.gz").string(), GOLDEN_MAX_FILE, data, error)) << error;
+    ASSERT_TRUE(gunzip_text(data, GOLDEN_MAX_TRACE, text, error)) << error;
+    Script s;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        s.lines.push_back(line);
+    running = &s;
+
+    ASSERT_TRUE(viewer_control_start((games / "autopilot.rec").string().c_str()));
+    viewer_control_watch_here();
+    const int64_t last = viewer_recording().ticks;
+    ASSERT_EQ(last, 1250);
+    ASSERT_EQ(s.lines.size(), size_t(last) + 1);
+    viewer_control_command(int32_t(ViewerCommand::seek_to), 400);
+    viewer_control_command(int32_t(ViewerCommand::pause), 1);
+
+    auto at = [](int64_t t) { return [t] { return tick_now() == t && paused(); }; };
+    int64_t clicked = -1, dragged = -1;
+    s.steps = {
+        {"--at 400", at(400), [] { tap("Right"); }},
+        {"Right: 5 s on", at(700), [] { tap("."); }},
+        {"'.': a tick on", at(701), [] { tap(","); }},
+        {"',': a tick back", at(700), [] { tap("Home"); }},
+        {"Home", at(0), [] { tap("End"); }},
+        {"End", at(last), [] { tap("Left"); }},
+        {"Left: 5 s back", at(last - 300), [] { tap("PageUp"); }},
+        {"PageUp: 30 s back, to the start", at(0), [] { tap("PageDown"); }},
+        {"PageDown: 30 s on, to the end", at(last),
+         [&] {
+             draw_bar(s);
+             clicked = watch_tick_at(320, 390);
+             EXPECT_GT(clicked, last / 3);
+             EXPECT_LT(clicked, 2 * last / 3);
+             EXPECT_EQ(watch_tick_at(320, 100), -1) << "the view above the bar is not the bar";
+             EXPECT_TRUE(core_menu_pointer(320, 390, true, true));
+             EXPECT_TRUE(core_menu_pointer(320, 390, false, false));
+         }},
+        {"a click in the middle of the bar", [&] { return tick_now() == clicked && paused(); },
+         [&] {
+             draw_bar(s);
+             dragged = watch_tick_at(420, 390);
+             EXPECT_GT(dragged, clicked);
+             // Down near the start, then along and up off the bar: a drag follows the pointer
+             // across, wherever it is up or down.
+             core_menu_pointer(20, 390, true, true);
+             core_menu_pointer(200, 300, false, true);
+             core_menu_pointer(420, 10, false, true);
+             core_menu_pointer(420, 10, false, false);
+             core_menu_pointer(600, 10, false, false);   // let go: moves no longer seek
+         }},
+        {"a drag along the bar", [&] { return tick_now() == dragged && paused(); },
+         [&] {
+             tap("=");
+             tap("Keypad +");
+             EXPECT_EQ(status(ViewerStatus::speed_quarters), 16);
+             s.mark = tick_now();
+             tap("Space");
+         }},
+        {"Space at 4x", [&] { return !paused() && tick_now() >= s.mark + 40; }, [] { tap("Space"); }, false},
+        {"Space again: paused", [] { return paused(); },
+         [&] {
+             EXPECT_EQ((tick_now() - s.mark) % 4, 0) << "4x plays 4 ticks a picture";
+             tap("-");
+             tap("Keypad -");
+             EXPECT_EQ(status(ViewerStatus::speed_quarters), 4);
+             s.mark = tick_now();
+             key("Backspace", true);
+         }},
+        {"Backspace held: backwards", [&] { return tick_now() <= s.mark - 20; },
+         [] { key("Backspace", false); }, false},
+        {"Backspace let go", [] { return status(ViewerStatus::backwards) == 0 && paused(); },
+         [&] {
+             s.mark = tick_now();
+             EXPECT_TRUE(core_menu_button(MenuKey::rewind, true));
+         }},
+        {"the left trigger held: backwards", [&] { return tick_now() <= s.mark - 8; },
+         [] {
+             EXPECT_TRUE(core_menu_button(MenuKey::rewind, false));
+             EXPECT_TRUE(core_menu_button(MenuKey::choose, true));
+             core_menu_button(MenuKey::choose, false);
+         },
+         false},
+        {"A: plays on", [] { return !paused() && status(ViewerStatus::backwards) == 0; },
+         [] {
+             EXPECT_TRUE(core_menu_button(MenuKey::choose, true));
+             core_menu_button(MenuKey::choose, false);
+         },
+         false},
+        {"A again: paused", [] { return paused(); },
+         [&] {
+             EXPECT_TRUE(watch_bar_shown());
+             tap("Escape");
+         }},
+        {"Esc, Play again: from the start, playing",
+         [&] { return s.menu_seen && !paused() && tick_now() > 0 && tick_now() < 100; },
+         [&] {
+             s.closing = true;
+             core_post(WM_CLOSE, 0, 0);
+         },
+         false},
+    };
+    headless_on_events(on_events, nullptr);
+    headless_on_paused(on_paused, nullptr);
+    std::filesystem::current_path(SKYRAKE_DATA_DIR);
+    const int16_t code = WinMain(1, 0, "", SW_SHOWNORMAL);
+    headless_on_events(nullptr, nullptr);
+    headless_on_paused(nullptr, nullptr);
+    running = nullptr;
+    EXPECT_EQ(code, 0);
+    for (const std::string& f : s.failures)
+        ADD_FAILURE() << f;
+    EXPECT_EQ(s.at, s.steps.size()) << "the script stopped at step " << s.at;
+    EXPECT_TRUE(s.menu_seen);
+}
+
+} // namespace
