@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // One finished frame for the back end to show: the presented rectangle of the current surface
 // as palette indices, the surface's colours at the moment of the present, and the client-area
@@ -122,6 +123,10 @@ void backend_set_keys(const KeyBindings& keys);
 void backend_set_window_look(const WindowLook& look);
 // Where F12 saves its pictures, for the menu to show; "" where it saves none.
 std::string backend_screenshot_dir();
+// What the menu's Screenshots page says instead, a line each, where F12's pictures go elsewhere
+// than into a folder (the page: the browser's downloads); the last line is the place. None: the
+// folder above is what it says.
+std::vector<std::string> backend_screenshot_lines();
 
 // ---------------------------------------------------------------------------------------------
 // Implemented by the core, called by back ends

@@ -62,6 +62,10 @@ std::string menu_item_text(int item);
 // How many ticks of the back end's clock the game has been held in all (real-time clock only).
 uint32_t menu_paused_ticks();
 
+// What the overlay shows now, as text: its lines, one a line, the chosen item marked "> "
+// (for a reader of the screen); "" when nothing is shown.
+std::string menu_overlay_text();
+
 // The row of the page that a point of the canvas last drawn falls on: its item, or -1.
 int menu_item_at(int32_t x, int32_t y);
 

@@ -86,9 +86,15 @@ std::vector<Line> page_lines(const MenuState& m)
     case MenuPage::screenshots: {
         title("Screenshots");
         gap();
-        const std::string dir = backend_screenshot_dir();
-        hint("F12 saves the view, Shift+F12 the window,");
-        hint(dir.empty() ? "but here no screenshots are saved" : "in the folder");
+        // A back end's own lines (the last one the place), else the folder.
+        const std::vector<std::string> told = backend_screenshot_lines();
+        for (size_t i = 0; i < told.size(); ++i)
+            lines.push_back({i + 1 < told.size() ? Kind::hint : Kind::title, told[i], -1});
+        const std::string dir = told.empty() ? backend_screenshot_dir() : "";
+        if (told.empty()) {
+            hint("F12 saves the view, Shift+F12 the window,");
+            hint(dir.empty() ? "but here no screenshots are saved" : "in the folder");
+        }
         if (!dir.empty())
             lines.push_back({Kind::title, dir, -1});
         gap();
@@ -208,6 +214,20 @@ void core_draw_overlay(uint32_t* pixels, int32_t stride, int32_t width, int32_t 
     } else {
         rows.clear();
     }
+}
+
+std::string menu_overlay_text()
+{
+    const MenuState m = menu_state();
+    const bool card = !m.open && menu_first_card_shown();
+    if (!m.open && !card)
+        return "";
+    const int chosen = m.binding >= 0 ? m.binding : m.item;
+    std::string text;
+    for (const Line& l : card ? card_lines() : page_lines(m))
+        if (l.kind != Kind::gap)
+            text += (!card && l.item >= 0 && l.item == chosen ? "> " : "") + l.text + "\n";
+    return text;
 }
 
 int menu_item_at(int32_t x, int32_t y)

@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -238,4 +240,9 @@ void backend_set_window_look(const WindowLook& look)
 std::string backend_screenshot_dir()
 {
     return "";
+}
+
+std::vector<std::string> backend_screenshot_lines()
+{
+    return {};
 }

@@ -645,6 +645,11 @@ std::string backend_screenshot_dir()
     return screenshot_dir();
 }
 
+std::vector<std::string> backend_screenshot_lines()
+{
+    return {};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Messages and the end
 

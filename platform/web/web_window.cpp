@@ -3,7 +3,11 @@
 // Notes:
 // - The window is the page. Every present puts the 320 x 200 view into the canvas of the page
 //   (Module.canvas) at its own size; the page's style scales the canvas (stretch, aspect or
-//   integer, nearest neighbour), so nothing here stretches.
+//   integer, nearest neighbour), so nothing here stretches; only in the sharp mode the page
+//   makes its canvas a whole multiple of the view, which the view is enlarged to here (nearest)
+//   and the browser smooths from there.
+// - The page keeps the scaling and the pause on losing the focus in its own storage
+//   (Module.pageLook, page.js): the menu shows and changes the page's, and so does F10 there.
 // - The game's loop blocks, as it did on its own machine. Built with Asyncify, a present
 //   sleeps (emscripten_sleep) until its deadline, 60 presents a second, and while it sleeps
 //   the browser shows the frame and runs the page's events. Those events wait in our own queue
@@ -56,7 +60,21 @@ EM_JS(void, web_put_view, (const uint32_t* rgba, int width, int height, uint32_t
             canvas.skyrakeContext = context;
         }
         var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-        context.putImageData(new ImageData(bytes, width, height), 0, 0);
+        if (canvas.width === width && canvas.height === height) {
+            context.putImageData(new ImageData(bytes, width, height), 0, 0);
+        } else {
+            // The page's sharp scaling: the view enlarged to the canvas, nearest neighbour.
+            var frame = canvas.skyrakeFrame;
+            if (!frame || frame.width !== width || frame.height !== height) {
+                frame = document.createElement('canvas');
+                frame.width = width;
+                frame.height = height;
+                canvas.skyrakeFrame = frame;
+            }
+            frame.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0);
+            context.imageSmoothingEnabled = false;
+            context.drawImage(frame, 0, 0, canvas.width, canvas.height);
+        }
     }
     var watch = Module['onpresent'];
     if (watch)
@@ -107,6 +125,7 @@ EM_JS(void, web_overlay, (const uint32_t* rgba, int* width, int* height, int sho
     if (!overlay) {
         overlay = document.createElement('canvas');
         overlay.id = 'overlay';
+        overlay.setAttribute('role', 'img');      // its text is its label (web_overlay_text)
         overlay.style.position = 'absolute';
         overlay.style.imageRendering = 'pixelated';
         overlay.hidden = true;
@@ -157,6 +176,13 @@ EM_JS(void, web_overlay, (const uint32_t* rgba, int* width, int* height, int sho
     overlay.hidden = false;
 });
 
+// What the overlay shows, as text, for a reader of the screen.
+EM_JS(void, web_overlay_text, (const char* text), {
+    var view = Module['canvas'];
+    if (view && view.skyrakeOverlay)
+        view.skyrakeOverlay.setAttribute('aria-label', UTF8ToString(text));
+});
+
 // The page's own storage of the keys, in the form of window.conf's [keys] (null: none kept).
 EM_JS(void, web_store_keys, (const char* text), {
     try {
@@ -174,6 +200,26 @@ EM_JS(int, web_stored_keys, (char* out, int size), {
         return 0;
     stringToUTF8(text, out, size);
     return 1;
+});
+
+// The scaling (ScaleMode's number) and the pause on losing the focus as the page keeps them;
+// 0 when no page keeps them (the look given at the start then stays).
+static_assert(static_cast<int>(ScaleMode::stretch) == 0 && static_cast<int>(ScaleMode::aspect) == 1 &&
+              static_cast<int>(ScaleMode::integer) == 2 && static_cast<int>(ScaleMode::sharp) == 3,
+              "page.js lists the modes in this order");
+EM_JS(int, web_page_look, (int* scale, int* pause_unfocused), {
+    var page = Module['pageLook'];
+    if (!page)
+        return 0;
+    var look = page.get();
+    HEAP32[scale >> 2] = look.scale;
+    HEAP32[pause_unfocused >> 2] = look.pauseUnfocused ? 1 : 0;
+    return 1;
+});
+EM_JS(void, web_set_page_look, (int scale, int pause_unfocused), {
+    var page = Module['pageLook'];
+    if (page)
+        page.set(scale, pause_unfocused != 0);
 });
 
 EM_JS(int, web_page_has_focus, (), {
@@ -369,6 +415,7 @@ void show_overlay()
         p = p == 0 ? see_through
                    : 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
     web_overlay(overlay_pixels.data(), &width, &height, 1);
+    web_overlay_text(menu_overlay_text().c_str());
     overlay_drawn = version;
     overlay_up = true;
 }
@@ -438,6 +485,12 @@ bool backend_start(const BackendStart& start)
 WindowLook backend_window_look()
 {
     WindowLook now = look;
+    int scale = 0, pause_unfocused = 0;
+    if (web_page_look(&scale, &pause_unfocused) != 0 && scale >= 0 &&
+        scale <= static_cast<int>(ScaleMode::sharp)) {
+        now.scale = static_cast<ScaleMode>(scale);
+        now.pause_unfocused = pause_unfocused != 0;
+    }
     EmscriptenFullscreenChangeEvent status{};
     now.fullscreen = emscripten_get_fullscreen_status(&status) == EMSCRIPTEN_RESULT_SUCCESS &&
                      status.isFullscreen;
@@ -582,13 +635,22 @@ void backend_set_window_look(const WindowLook& wanted)
 {
     look.scale = wanted.scale;
     look.pause_unfocused = wanted.pause_unfocused;
+    web_set_page_look(static_cast<int>(wanted.scale), wanted.pause_unfocused ? 1 : 0);
     if (wanted.fullscreen != backend_window_look().fullscreen)
         toggle_fullscreen();
 }
 
+// The page saves no file: F12 (and its Screenshot button) hands the view to the browser, which
+// puts it with its downloads (page.js).
 std::string backend_screenshot_dir()
 {
     return "";
+}
+
+std::vector<std::string> backend_screenshot_lines()
+{
+    return {"F12 or the Screenshot button saves", "the view, 320 x 200, as a PNG, into",
+            "the browser's downloads, named", "skyrake-YYYYMMDD-HHMMSS.png"};
 }
 
 // ---------------------------------------------------------------------------------------------

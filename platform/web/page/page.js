@@ -1,5 +1,6 @@
-// page.js -- the page around the game: its data, the scaling of the view, the focus prompt,
-// the touch controls, the screenshot, the recording and the game's messages.
+// page.js -- the page around the game: its data, the scaling of the view and the settings the
+// page keeps, the focus prompt, the touch controls, the screenshot, the recording and the
+// game's messages.
 //
 // The game itself (skyrake.js and skyrake.wasm, loaded below) draws into the canvas, reads
 // the keyboard and the gamepads and keeps its own pace. Every address here is relative to the
@@ -10,7 +11,7 @@
     var DATA_FILES = ['SR.LEV', 'SR.BMP', 'SR.PCX', 'SR1.PCX'];
     var DATA_DIR = '/game';            // the game's current directory
     var RECORDING = '/skyrake.rec';    // the game records itself here as it plays
-    var MODES = ['stretch', 'aspect', 'integer'];
+    var MODES = ['stretch', 'aspect', 'integer', 'sharp'];   // the order of the game's F10
     var VIEW_WIDTH = 320, VIEW_HEIGHT = 200;
     var INTRO_LAST_PRESENT = 214;     // presents 3 to 214 are the intro's
 
@@ -21,17 +22,32 @@
     var statusLine = document.getElementById('status');
 
     // ------------------------------------------------------------------------------------
+    // The settings the page keeps in its own storage, as the desktop keeps them in window.conf:
+    // the scaling (skyrake.scale: a mode's name) and the pause when the page loses the focus
+    // (skyrake.pause_unfocused: 1 or 0). A value that is not one of those (damaged, or left by
+    // something else) counts as none: the default. Fullscreen is not kept: a browser opens it
+    // only from a key or a click.
+
+    function stored(name, values) {
+        try {
+            var value = window.localStorage.getItem(name);
+            return values.indexOf(value) >= 0 ? value : null;
+        } catch (e) {
+            return null;                      // no storage: the default
+        }
+    }
+    function store(name, value) {
+        try { window.localStorage.setItem(name, value); } catch (e) { /* kept for now only */ }
+    }
+
+    // ------------------------------------------------------------------------------------
     // Scaling: the canvas is 320 x 200; the page sizes it as the desktop's window does.
 
     // A touch screen starts in aspect: a phone held upright would stretch the view far out of
     // its shape. A mode the player chose is kept.
     var touchScreen = !!(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
-    var scale = touchScreen ? 'aspect' : 'stretch';
-    try {
-        var kept = window.localStorage.getItem('skyrake.scale');
-        if (MODES.indexOf(kept) >= 0)
-            scale = kept;
-    } catch (e) { /* no storage: the default */ }
+    var scale = stored('skyrake.scale', MODES) || (touchScreen ? 'aspect' : 'stretch');
+    var pauseUnfocused = stored('skyrake.pause_unfocused', ['0', '1']) === '1';
 
     // The largest rectangle of shape sw : sh inside w x h, at least 1 x 1 (in device pixels).
     function fitShape(w, h, sw, sh) {
@@ -58,7 +74,7 @@
                 return fitShape(w, h, NARROWEST[0], NARROWEST[1]);
             return [w, h];
         }
-        if (mode === 'aspect')
+        if (mode === 'aspect' || mode === 'sharp')
             return fitShape(w, h, 4, 3);      // the view was made for a 4:3 screen
         var factor = Math.min(Math.floor(w / VIEW_WIDTH), Math.floor(h / VIEW_HEIGHT));
         if (factor < 1)
@@ -66,11 +82,53 @@
         return [VIEW_WIDTH * factor, VIEW_HEIGHT * factor];
     }
 
+    // The canvas's own pixels: the view's, but in sharp the view enlarged the largest whole
+    // number of times that fits its place (the game draws it so), which the browser then
+    // smooths to the place (page.css), as the desktop's sharp mode does.
+    function canvasFactor(mode, size) {
+        if (mode !== 'sharp')
+            return 1;
+        return Math.max(1, Math.min(Math.floor(size[0] / VIEW_WIDTH), Math.floor(size[1] / VIEW_HEIGHT)));
+    }
+
+    // A canvas of the view's own size holding the picture shown now.
+    function viewPicture() {
+        if (canvas.width === VIEW_WIDTH && canvas.height === VIEW_HEIGHT)
+            return canvas;
+        var picture = document.createElement('canvas');
+        picture.width = VIEW_WIDTH;
+        picture.height = VIEW_HEIGHT;
+        var context = picture.getContext('2d');
+        context.imageSmoothingEnabled = false;
+        context.drawImage(canvas, 0, 0, VIEW_WIDTH, VIEW_HEIGHT);
+        return picture;
+    }
+
+    // The canvas made factor times the view, the picture on it kept (the menu holds the game:
+    // no new frame comes to draw it again).
+    function setCanvasFactor(factor) {
+        if (canvas.width === VIEW_WIDTH * factor && canvas.height === VIEW_HEIGHT * factor)
+            return;
+        var picture = viewPicture();
+        if (picture === canvas) {
+            picture = document.createElement('canvas');
+            picture.width = canvas.width;
+            picture.height = canvas.height;
+            picture.getContext('2d').drawImage(canvas, 0, 0);
+        }
+        canvas.width = VIEW_WIDTH * factor;
+        canvas.height = VIEW_HEIGHT * factor;
+        var context = canvas.getContext('2d', {alpha: false});
+        context.imageSmoothingEnabled = false;
+        context.drawImage(picture, 0, 0, canvas.width, canvas.height);
+    }
+
     function layout() {
         var ratio = window.devicePixelRatio || 1;
         var box = stage.getBoundingClientRect();
         var w = Math.floor(box.width * ratio), h = Math.floor(box.height * ratio);
         var size = viewSize(scale, w, h);
+        setCanvasFactor(canvasFactor(scale, size));
         canvas.style.width = (size[0] / ratio) + 'px';
         canvas.style.height = (size[1] / ratio) + 'px';
         canvas.style.left = (Math.floor((w - size[0]) / 2) / ratio) + 'px';
@@ -84,13 +142,35 @@
         scale = mode;
         stage.setAttribute('data-scale', mode);
         scaleButton.textContent = 'Scaling: ' + mode;
-        try { window.localStorage.setItem('skyrake.scale', mode); } catch (e) { /* kept for now only */ }
+        store('skyrake.scale', mode);
         layout();
     }
 
     function nextScale() {
         setScale(MODES[(MODES.indexOf(scale) + 1) % MODES.length]);
     }
+
+    function setPauseUnfocused(on) {
+        pauseUnfocused = on;
+        stage.setAttribute('data-pause-unfocused', on ? 'on' : 'off');
+        store('skyrake.pause_unfocused', on ? '1' : '0');
+    }
+
+    // The game's menu shows and changes these (platform/web/web_window.cpp): the scaling as
+    // its number in MODES, which is the game's order of them.
+    var Module = window.Module = window.Module || {};
+    Module.pageLook = {
+        get: function () {
+            return {scale: MODES.indexOf(scale), pauseUnfocused: pauseUnfocused};
+        },
+        set: function (mode, pause) {
+            if (MODES[mode] && MODES[mode] !== scale)
+                setScale(MODES[mode]);
+            if (pause !== pauseUnfocused)
+                setPauseUnfocused(pause);
+        },
+    };
+    stage.setAttribute('data-pause-unfocused', pauseUnfocused ? 'on' : 'off');
 
     // Upright (a phone or a tablet held so): the page's own rule in page.css says so too.
     var upright = window.matchMedia ? window.matchMedia('(orientation: portrait) and (max-width: 900px)') : null;
@@ -135,6 +215,10 @@
         if (e.code === 'F10' && !e.repeat) {
             e.preventDefault();               // F10 would open the browser's menu
             nextScale();
+        } else if (e.code === 'F12' && !e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey) {
+            e.preventDefault();               // F12 would open the browser's tools
+            if (!e.repeat)
+                screenshot();
         }
     });
 
@@ -176,12 +260,18 @@
         if (Module.calledRun && Module._web_toggle_fullscreen)
             Module._web_toggle_fullscreen();
     });
-    button('screenshot', function () {
-        canvas.toBlob(function (blob) {
-            if (blob)
-                download(blob, 'skyrake-' + fileTime() + '.png');
+    // The view as a PNG of its own size, 320 x 200, into the browser's downloads, named as on
+    // the desktop (the menu's Screenshots page says so: platform/web/web_window.cpp).
+    function screenshot() {
+        var name = 'skyrake-' + fileTime() + '.png';
+        viewPicture().toBlob(function (blob) {
+            if (blob) {
+                download(blob, name);
+                statusLine.textContent = 'Screenshot: ' + name + ', in the browser\'s downloads.';
+            }
         }, 'image/png');
-    });
+    }
+    button('screenshot', screenshot);
     var saveButton = button('save', function () {
         if (ended)
             saveRecording();
@@ -608,7 +698,6 @@
         }, function () { return null; });
     }));
 
-    var Module = window.Module = window.Module || {};
     var gameErrors = [];                       // the game's lines on standard error
 
     // watched: the recording the viewer plays, or null for a game of the player's own.

@@ -384,6 +384,45 @@ TEST_F(Menu, ThePictureIsDarkenedUnderTheMenuAndUntouchedWithout)
     EXPECT_EQ(p.at(0, 0), 0x302010u) << "a third as bright outside the panel";
 }
 
+// The text a reader of the screen is given: the lines drawn, the chosen item (or the key awaiting
+// a key) marked; the card unmarked; nothing once nothing is shown.
+TEST_F(Menu, TheOverlaysTextIsItsLinesWithTheChosenItemMarked)
+{
+    struct Case {
+        const char* name;
+        std::vector<TestKey> keys;
+        bool card;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"nothing shown", {}, false, ""},
+        {"the first page", {ESC, DOWN}, false,
+         "SkyRake - paused\nResume\n> Controls\nDisplay\nScreenshots\nQuit\n"
+         "Up, Down: move   Enter: choose\nEsc: back to the game\n"},
+        {"the Screenshots page of a back end that saves none", {ESC, UP, UP, ENTER}, false,
+         "Screenshots\nF12 saves the view, Shift+F12 the window,\nbut here no screenshots are saved\n"
+         "> Back\n"},
+        {"a key awaited", {ESC, DOWN, ENTER, DOWN, ENTER}, false,
+         "Controls\nUp: Up, W, Keypad 8\n> Down: Down, S, Keypad 2\nLeft: Left, A, Keypad 4\n"
+         "Right: Right, D, Keypad 6\nFire: Left Ctrl, Right Ctrl, Space\nDefaults\nBack\n"
+         "Press a key to add it to Down\nBackspace: no key   Esc: give up\n"},
+        {"closed again", {ESC, ESC}, false, ""},
+        {"the first start's card", {}, true,
+         "SkyRake\nSteer: the arrows or W A S D\nFire: Ctrl or Space\n"
+         "Gamepad: d-pad or stick, A fires\nEsc: the menu (pause, keys, quit)\n"
+         "F11: fullscreen   F10: scaling\nF12: screenshot\n"},
+    };
+    for (const Case& c : cases) {
+        menu_reset();
+        menu_set_keys(KeyBindings{}, save_keys);
+        if (c.card)
+            menu_show_first_card();
+        for (const TestKey& k : c.keys)
+            tap(k);
+        EXPECT_EQ(menu_overlay_text(), c.text) << c.name;
+    }
+}
+
 TEST_F(Menu, ThePointerChoosesTheItemUnderIt)
 {
     tap(ESC);

@@ -300,6 +300,162 @@ checkAll('Esc opens the menu over the view and holds the game; fire rebound to J
     return `held at present ${held} for 1 s; [keys] in the page: ${JSON.stringify(kept)}`;
 });
 
+// The display settings the page keeps: what the stage says, the canvas, what is stored and what
+// the menu's overlay says (its text, for a reader of the screen).
+async function displayNow(page) {
+    return page.evaluate(() => {
+        const stage = document.getElementById('stage');
+        const canvas = document.getElementById('view');
+        const box = canvas.getBoundingClientRect(), room = stage.getBoundingClientRect();
+        const overlay = document.getElementById('overlay');
+        return {scale: stage.getAttribute('data-scale'), pause: stage.getAttribute('data-pause-unfocused'),
+                label: document.getElementById('scale').textContent,
+                view: [box.width, box.height], stage: [Math.floor(room.width), Math.floor(room.height)],
+                pixels: [canvas.width, canvas.height],
+                stored: [localStorage.getItem('skyrake.scale'), localStorage.getItem('skyrake.pause_unfocused')],
+                menu: overlay && !overlay.hidden ? overlay.getAttribute('aria-label') : null};
+    });
+}
+
+// The view on the canvas, sampled at the view's own 320 x 200 pixels (the canvas holds a whole
+// multiple of them).
+async function viewSample(page) {
+    return page.evaluate(() => {
+        const canvas = document.getElementById('view');
+        const k = canvas.width / 320;
+        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        const out = [];
+        for (let y = 0; y < 200; ++y)
+            for (let x = 0; x < 320; ++x) {
+                const at = ((y * k) * canvas.width + x * k) * 4;
+                out.push((data[at] << 16) | (data[at + 1] << 8) | data[at + 2]);
+            }
+        return out;
+    });
+}
+
+const MENU_SHOWN = "(function () { var o = document.getElementById('overlay'); return !!o && !o.hidden; })()";
+
+function expectDisplay(now, scale, pause, where) {
+    const [ew, eh] = expectedView(scale, now.stage[0], now.stage[1]);
+    const [pw, ph] = expectedCanvas(scale, ew, eh);
+    if (now.scale !== scale || now.label !== `Scaling: ${scale}` || now.pause !== pause)
+        fail(`${where}: the page is in ${now.scale} ("${now.label}"), the pause ${now.pause}; ` +
+             `${scale} and ${pause} were chosen (stored: ${JSON.stringify(now.stored)})`);
+    if (Math.abs(now.view[0] - ew) > 0.5 || Math.abs(now.view[1] - eh) > 0.5 || now.pixels[0] !== pw || now.pixels[1] !== ph)
+        fail(`${where}: the view is ${now.view.join(' x ')} holding ${now.pixels.join(' x ')} pixels; ` +
+             `${scale} says ${ew} x ${eh} holding ${pw} x ${ph} in a stage of ${now.stage.join(' x ')}`);
+}
+
+checkAll('the menu\'s scaling and pause when unfocused are kept in the page across a reload and ' +
+      'applied there, as is F10\'s; a damaged stored value is the default; the Screenshots page ' +
+      'says where F12 saves', async () => {
+    const forget = () => { localStorage.removeItem('skyrake.scale'); localStorage.removeItem('skyrake.pause_unfocused'); };
+    let game = await openGame({width: 1000, height: 600}, {beforeLoad: (p) => p.evaluateOnNewDocument(forget)});
+    let {page} = game;
+    await waitForPresent(page, INTRO_LAST_PRESENT + 20);
+    expectDisplay(await displayNow(page), 'stretch', 'off', 'a first visit');
+    await page.click('#prompt');
+    await page.keyboard.press('Escape');
+    await support.waitFor(page, MENU_SHOWN, 'the menu', 20);
+    const before = await viewSample(page);
+    // Display; Scaling, Right three times: aspect, integer, sharp; Pause when unfocused: on.
+    for (const key of ['ArrowDown', 'ArrowDown', 'Enter', 'ArrowDown', 'ArrowRight', 'ArrowRight',
+                       'ArrowRight', 'ArrowDown', 'Enter'])
+        await page.keyboard.press(key);
+    await support.waitFor(page, "localStorage.getItem('skyrake.scale') === 'sharp' && " +
+                          "localStorage.getItem('skyrake.pause_unfocused') === '1'", 'the settings stored', 20);
+    await support.waitFor(page, "/Scaling: sharp\\n> Pause when unfocused: on\\n/.test(" +
+                          "document.getElementById('overlay').getAttribute('aria-label'))", 'the menu saying so', 20);
+    let now = await displayNow(page);
+    expectDisplay(now, 'sharp', 'on', 'chosen in the menu');
+    // The game is held meanwhile: the picture it left is the one enlarged, pixel for pixel.
+    const after = await viewSample(page);
+    const differ = before.filter((v, i) => v !== after[i]).length;
+    if (differ > 0)
+        fail(`held under the menu, ${differ} pixels of the view changed as it went sharp`);
+    await shot(page, 'menu-display.png');
+    await page.close();
+
+    // A reload: the same, applied; losing the focus opens the menu.
+    game = await openGame({width: 1000, height: 600});
+    page = game.page;
+    await waitForPresent(page, INTRO_LAST_PRESENT + 20);
+    expectDisplay(await displayNow(page), 'sharp', 'on', 'after a reload');
+    await page.click('#prompt');
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    await support.waitFor(page, MENU_SHOWN, 'the menu on losing the focus', 20);
+    const heldAt = await presents(page);
+    await sleep(500);
+    if ((await presents(page)) !== heldAt)
+        fail('the game went on after the page lost the focus, with the pause on');
+    // The Screenshots page: two up from Resume.
+    for (const key of ['ArrowUp', 'ArrowUp', 'Enter'])
+        await page.keyboard.press(key);
+    await support.waitFor(page, "/^Screenshots\\n/.test(document.getElementById('overlay').getAttribute('aria-label'))",
+                          'the Screenshots page', 20);
+    const told = (await displayNow(page)).menu;
+    const wanted = 'Screenshots\nF12 or the Screenshot button saves\nthe view, 320 x 200, as a PNG, into\n' +
+                   'the browser\'s downloads, named\nskyrake-YYYYMMDD-HHMMSS.png\n> Back\n';
+    if (told !== wanted)
+        fail(`the Screenshots page says ${JSON.stringify(told)}`);
+    await shot(page, 'menu-screenshots.png');
+    // Back out of the menu; F10 takes sharp round to stretch and on to aspect, kept as well.
+    for (const key of ['Escape', 'Escape'])
+        await page.keyboard.press(key);
+    await support.waitFor(page, '!' + MENU_SHOWN, 'the menu closed', 20);
+    await page.keyboard.press('F10');
+    await page.keyboard.press('F10');
+    await support.waitFor(page, "localStorage.getItem('skyrake.scale') === 'aspect'", 'F10 stored', 20);
+    // F12 saves the view, 320 x 200, where the page said.
+    await page.keyboard.press('F12');
+    const deadline = Date.now() + 60000;
+    let pictures;
+    while ((pictures = fs.readdirSync(game.downloads).filter((f) => /^skyrake-\d{8}-\d{6}\.png$/.test(f))).length === 0) {
+        if (Date.now() > deadline)
+            fail(`F12 downloaded no picture (folder: ${fs.readdirSync(game.downloads).join(', ') || 'empty'})`);
+        await sleep(100);
+    }
+    const png = fs.readFileSync(path.join(game.downloads, pictures[0]));
+    if (png.readUInt32BE(16) !== 320 || png.readUInt32BE(20) !== 200)
+        fail(`F12's picture is ${png.readUInt32BE(16)} x ${png.readUInt32BE(20)}, not the view's 320 x 200`);
+    if (game.problems.length > 0)
+        fail(game.problems.join('\n'));
+    await page.close();
+    game = await openGame({width: 1000, height: 600});
+    page = game.page;
+    await waitForPresent(page, 30);
+    expectDisplay(await displayNow(page), 'aspect', 'on', 'F10\'s change after a reload');
+    await page.close();
+
+    // Stored values that are damaged or another's: the defaults, and the game plays.
+    const damaged = [['zoom', 'yes'], ['{"scale":"sharp"}', '2'], ['Sharp', ' 1'], ['', 'true']];
+    for (const [scale, pause] of damaged) {
+        game = await openGame({width: 1000, height: 600}, {beforeLoad: (p) => p.evaluateOnNewDocument((s, u) => {
+            localStorage.setItem('skyrake.scale', s);
+            localStorage.setItem('skyrake.pause_unfocused', u);
+        }, scale, pause)});
+        page = game.page;
+        await waitForPresent(page, INTRO_LAST_PRESENT + 20);
+        const where = `stored ${JSON.stringify([scale, pause])}`;
+        expectDisplay(await displayNow(page), 'stretch', 'off', where);
+        // The pause is off: losing the focus holds nothing.
+        await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+        const at = await presents(page);
+        await waitForPresent(page, at + 60);
+        if ((await displayNow(page)).menu !== null)
+            fail(`${where}: the menu opened as the page lost the focus`);
+        if (game.problems.length > 0)
+            fail(`${where}: ${game.problems.join('\n')}`);
+        // The checks after this one start from the defaults.
+        await page.evaluate(forget);
+        await page.close();
+    }
+    return `sharp and the pause chosen in the menu, kept and applied after a reload (the blur held the ` +
+           `game at present ${heldAt}); F10's aspect kept; F12's picture ${pictures[0]}; ` +
+           `${damaged.length} damaged stored pairs gave stretch and no pause`;
+});
+
 checkAll('a key held when the page loses the focus counts as released, and the prompt comes back', async () => {
     const game = await openGame({width: 900, height: 560});
     const {page} = game;
@@ -431,10 +587,17 @@ function expectedView(mode, w, h) {
             return fit(5, 4);
         return [w, h];
     }
-    if (mode === 'aspect')
+    if (mode === 'aspect' || mode === 'sharp')
         return fit(4, 3);
     const factor = Math.min(Math.floor(w / 320), Math.floor(h / 200));
     return factor < 1 ? fit(320, 200) : [320 * factor, 200 * factor];
+}
+
+// The canvas's own pixels in a mode, for a view shown w x h: the view's, but in sharp the view
+// enlarged the largest whole number of times that fits, which the browser smooths from there.
+function expectedCanvas(mode, w, h) {
+    const factor = mode === 'sharp' ? Math.max(1, Math.min(Math.floor(w / 320), Math.floor(h / 200))) : 1;
+    return [320 * factor, 200 * factor];
 }
 
 checkAll('the scaling switch sizes the canvas as each mode says, at several window sizes', async () => {
@@ -446,15 +609,18 @@ checkAll('the scaling switch sizes the canvas as each mode says, at several wind
     for (const [width, height] of sizes) {
         await page.setViewport({width, height});
         await sleep(150);
-        for (let i = 0; i < 3; ++i) {
+        for (let i = 0; i < 4; ++i) {
             const now = await page.evaluate(() => {
                 const stage = document.getElementById('stage').getBoundingClientRect();
-                const view = document.getElementById('view').getBoundingClientRect();
+                const canvas = document.getElementById('view');
+                const view = canvas.getBoundingClientRect();
                 return {mode: document.getElementById('stage').getAttribute('data-scale'),
                         upright: document.getElementById('stage').getAttribute('data-upright') === 'yes',
                         label: document.getElementById('scale').textContent,
                         stage: [stage.x, stage.y, stage.width, stage.height],
-                        view: [view.x, view.y, view.width, view.height]};
+                        view: [view.x, view.y, view.width, view.height],
+                        pixels: [canvas.width, canvas.height],
+                        smoothing: getComputedStyle(canvas).imageRendering};
             });
             const [sx, sy, sw, sh] = now.stage;
             const w = Math.floor(sw), h = Math.floor(sh);
@@ -469,11 +635,16 @@ checkAll('the scaling switch sizes the canvas as each mode says, at several wind
                      `(x y w h), the mode says ${ex} ${ey} ${ew} ${eh} in a stage of ${w} x ${h}`);
             if (now.label !== `Scaling: ${now.mode}`)
                 fail(`the switch says "${now.label}" in mode ${now.mode}`);
+            const pixels = expectedCanvas(now.mode, ew, eh);
+            const smooth = now.mode === 'sharp' ? 'auto' : 'pixelated';
+            if (now.pixels[0] !== pixels[0] || now.pixels[1] !== pixels[1] || now.smoothing !== smooth)
+                fail(`${width} x ${height}, ${now.mode}: the canvas holds ${now.pixels.join(' x ')} pixels ` +
+                     `shown ${now.smoothing}, the mode says ${pixels.join(' x ')} shown ${smooth}`);
             seen.push(now.mode);
             if (width === 1280)
                 await shot(page, `scale-${now.mode}.png`);
-            // The button for the first two switches, the key (F10) for the third.
-            if (i < 2)
+            // The button for the first three switches, the key (F10) for the fourth.
+            if (i < 3)
                 await page.click('#scale');
             else
                 await page.keyboard.press('F10');
@@ -481,12 +652,12 @@ checkAll('the scaling switch sizes the canvas as each mode says, at several wind
         }
     }
     const modes = new Set(seen);
-    if (modes.size !== 3)
+    if (modes.size !== 4)
         fail(`the switch went through ${[...modes].join(', ')} only`);
     if (game.problems.length > 0)
         fail(game.problems.join('\n'));
     await page.close();
-    return `${sizes.length} window sizes x stretch, aspect and integer`;
+    return `${sizes.length} window sizes x stretch, aspect, integer and sharp`;
 });
 
 // The page on a phone (upright and on its side), a tablet and desktops: the view as large as
