@@ -568,6 +568,7 @@
         forward30: function () { viewerCommand(VIEWER.seekBy, 30); },
         pause: function () { viewerCommand(VIEWER.pause, -1); },
         step: function () { viewerCommand(VIEWER.step, 1); },
+        stepBack: function () { viewerCommand(VIEWER.step, -1); },
         slower: function () { viewerCommand(VIEWER.speedBy, -1); },
         faster: function () { viewerCommand(VIEWER.speedBy, 1); },
     };
@@ -657,6 +658,8 @@
                 action = e.repeat ? function () {} : VIEWER_ACTIONS.pause;
             else if (e.key === '.')
                 action = VIEWER_ACTIONS.step;
+            else if (e.key === ',')
+                action = VIEWER_ACTIONS.stepBack;
             else if (e.code === 'ArrowLeft')
                 action = VIEWER_ACTIONS.back5;
             else if (e.code === 'ArrowRight')

@@ -968,7 +968,9 @@ checkAll('a link made from a 30-minute desktop recording whose keys change at ev
     await expectViewAt(page, lines, asked, 'a click on the bar');
     await shot(page, 'viewer.png');
     await page.keyboard.press('Period');
-    await expectViewAt(page, lines, asked + 1, 'a step');
+    await page.keyboard.press('Period');
+    await page.keyboard.press('Comma');
+    await expectViewAt(page, lines, asked + 1, 'two steps on and one back');
     await page.keyboard.press('ArrowLeft');
     await expectViewAt(page, lines, asked + 1 - 300, 'Left');
     await page.keyboard.press('PageDown');
