@@ -1,0 +1,197 @@
+// watch_test.cpp -- a recording watched: which key, button and pointer gives which command to the
+// viewer, and the bar's words and place
+//
+// The viewer itself is the program's (its seeks are checked against the golden games' traces in
+// tests/system/golden); here the core is handed two routines that keep what they are told, and a
+// viewer that stands at a tick of a recording of 1,000 ticks.
+#include "tests/common/platform_support.h"
+
+#include "platform/core/menu.h"
+#include "platform/core/watch.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Told {
+    ViewerCommand command;
+    double value;
+    bool operator==(const Told& o) const { return command == o.command && value == o.value; }
+};
+
+std::vector<Told> told;
+double statuses[8] = {};
+
+void keep_command(int32_t command, double value)
+{
+    told.push_back({static_cast<ViewerCommand>(command), value});
+}
+
+double give_status(int32_t status)
+{
+    return status >= 0 && status < 8 ? statuses[status] : 0;
+}
+
+const WatchRoutines ROUTINES{keep_command, give_status};
+
+class Watch : public FreshPlatform {
+protected:
+    void SetUp() override
+    {
+        FreshPlatform::SetUp();
+        told.clear();
+        for (double& s : statuses)
+            s = 0;
+        statuses[int(ViewerStatus::tick)] = 600;
+        statuses[int(ViewerStatus::ticks)] = 1000;
+        statuses[int(ViewerStatus::score)] = 150;
+        statuses[int(ViewerStatus::speed_quarters)] = 8;
+        statuses[int(ViewerStatus::paused)] = 1;
+        statuses[int(ViewerStatus::playing)] = 1;
+        core_watch(&ROUTINES);
+    }
+};
+
+void tap(const char* name)
+{
+    EXPECT_TRUE(core_menu_key(name, true, false)) << name;
+    core_menu_key(name, false, false);
+}
+
+TEST_F(Watch, EachKeyAndButtonTellsTheViewerItsCommand)
+{
+    struct Case {
+        const char* key;
+        Told expected;
+    };
+    const Case keys[] = {
+        {"Space", {ViewerCommand::pause, -1}},      {".", {ViewerCommand::step, 1}},
+        {"Keypad .", {ViewerCommand::step, 1}},     {",", {ViewerCommand::step, -1}},
+        {"Left", {ViewerCommand::seek_by, -5}},     {"Right", {ViewerCommand::seek_by, 5}},
+        {"PageUp", {ViewerCommand::seek_by, -30}},  {"PageDown", {ViewerCommand::seek_by, 30}},
+        {"Home", {ViewerCommand::seek_to, 0}},      {"End", {ViewerCommand::seek_to, 1000}},
+        {"-", {ViewerCommand::speed_by, -1}},       {"Keypad -", {ViewerCommand::speed_by, -1}},
+        {"=", {ViewerCommand::speed_by, 1}},        {"Keypad +", {ViewerCommand::speed_by, 1}},
+    };
+    for (const Case& c : keys) {
+        told.clear();
+        tap(c.key);
+        ASSERT_EQ(told.size(), 1u) << c.key;
+        EXPECT_EQ(told[0], c.expected) << c.key;
+    }
+    // Any other key is taken too (the game hears only the recording) and tells nothing.
+    told.clear();
+    tap("J");
+    tap("Left Ctrl");
+    EXPECT_TRUE(told.empty());
+    // A held key repeats its seek; a held Space pauses once.
+    told.clear();
+    EXPECT_TRUE(core_menu_key("Right", true, true));
+    EXPECT_TRUE(core_menu_key("Space", true, true));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], (Told{ViewerCommand::seek_by, 5}));
+
+    const std::pair<MenuKey, Told> buttons[] = {
+        {MenuKey::choose, {ViewerCommand::pause, -1}},  {MenuKey::left, {ViewerCommand::seek_by, -5}},
+        {MenuKey::right, {ViewerCommand::seek_by, 5}},  {MenuKey::up, {ViewerCommand::speed_by, 1}},
+        {MenuKey::down, {ViewerCommand::speed_by, -1}}, {MenuKey::back, {ViewerCommand::step, 1}},
+    };
+    for (const auto& [role, expected] : buttons) {
+        told.clear();
+        EXPECT_TRUE(core_menu_button(role, true));
+        core_menu_button(role, false);
+        ASSERT_EQ(told.size(), 1u) << int(role);
+        EXPECT_EQ(told[0], expected) << int(role);
+    }
+}
+
+// Backwards lasts while Backspace or the left trigger is held, either of them; the menu opening
+// or the focus going lets go of both (their ups may never come).
+TEST_F(Watch, BackwardsLastsWhileHeldAndEndsWithTheMenuOrTheFocus)
+{
+    const Told on{ViewerCommand::backwards, 1}, off{ViewerCommand::backwards, 0};
+    core_menu_key("Backspace", true, false);
+    core_menu_button(MenuKey::rewind, true);
+    core_menu_key("Backspace", false, false);
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[2], on) << "the trigger still holds it";
+    core_menu_button(MenuKey::rewind, false);
+    EXPECT_EQ(told.back(), off);
+
+    core_menu_key("Backspace", true, false);
+    EXPECT_EQ(told.back(), on);
+    EXPECT_TRUE(core_menu_key("Escape", true, false));
+    EXPECT_TRUE(menu_state().open);
+    EXPECT_EQ(told.back(), off) << "the menu opened while Backspace was held";
+    core_menu_key("Escape", true, false);
+    EXPECT_FALSE(menu_state().open);
+
+    core_menu_button(MenuKey::rewind, true);
+    EXPECT_EQ(told.back(), on);
+    core_post(WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(told.back(), off) << "the focus went while the trigger was held";
+}
+
+TEST_F(Watch, TheBarSaysWhereTheGameIsAndItsTrackIsTheRecording)
+{
+    EXPECT_EQ(watch_bar_text(), "tick 600/1000  0:10.0/0:16.6  score 150  2x  paused");
+    statuses[int(ViewerStatus::speed_quarters)] = 1;
+    statuses[int(ViewerStatus::backwards)] = 1;
+    EXPECT_EQ(watch_bar_text(), "tick 600/1000  0:10.0/0:16.6  score 150  1/4x  backwards");
+    statuses[int(ViewerStatus::backwards)] = 0;
+    statuses[int(ViewerStatus::tick)] = 216000;
+    statuses[int(ViewerStatus::ticks)] = 216000;
+    statuses[int(ViewerStatus::at_end)] = 1;
+    EXPECT_EQ(watch_bar_text(), "tick 216000/216000  60:00.0/60:00.0  score 150  1/4x  the end");
+    EXPECT_TRUE(watch_bar_shown()) << "the end keeps the bar";
+
+    // Drawn on a 640 x 400 window: a strip along the bottom, the track across it.
+    statuses[int(ViewerStatus::ticks)] = 1000;
+    std::vector<uint32_t> pixels(640 * 400, 0);
+    core_draw_overlay(pixels.data(), 640, 640, 400);
+    EXPECT_EQ(pixels[size_t(399) * 640 + 320], 0x141C30u) << "the bar's bottom row";
+    EXPECT_EQ(pixels[size_t(100) * 640 + 320], 0u) << "the view above it is left alone";
+    EXPECT_EQ(watch_tick_at(320, 100), -1);
+    EXPECT_EQ(watch_tick_at(0, 399), 0);
+    EXPECT_EQ(watch_tick_at(639, 399), 1000);
+    const int64_t middle = watch_tick_at(320, 399);
+    EXPECT_GE(middle, 495);
+    EXPECT_LE(middle, 505);
+
+    // A click there seeks; a drag follows the pointer, above the bar too, until it lets go.
+    told.clear();
+    EXPECT_TRUE(core_menu_pointer(320, 399, true, true));
+    EXPECT_TRUE(core_menu_pointer(639, 5, false, true));
+    EXPECT_TRUE(core_menu_pointer(639, 5, false, false));
+    EXPECT_TRUE(core_menu_pointer(0, 5, false, false));
+    EXPECT_TRUE(core_menu_pointer(0, 5, true, true)) << "a click off the bar";
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0], (Told{ViewerCommand::seek_to, double(middle)}));
+    EXPECT_EQ(told[1], (Told{ViewerCommand::seek_to, 1000}));
+}
+
+TEST_F(Watch, TheMenuOffersPlayAgainInTheControlsPlace)
+{
+    tap("Escape");
+    ASSERT_TRUE(menu_state().open);
+    EXPECT_EQ(menu_item_text(MAIN_PLAY_AGAIN), "Play again");
+    told.clear();
+    tap("Down");
+    tap("Return");
+    EXPECT_FALSE(menu_state().open);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0], (Told{ViewerCommand::seek_to, 0}));
+    EXPECT_EQ(told[1], (Told{ViewerCommand::pause, 0}));
+
+    // A game played has its Controls there, and its keys are the game's.
+    core_watch(nullptr);
+    tap("Escape");
+    EXPECT_EQ(menu_item_text(MAIN_CONTROLS), "Controls");
+    core_menu_key("Escape", true, false);
+    EXPECT_FALSE(core_menu_key("Space", true, false));
+}
+
+} // namespace
