@@ -199,7 +199,7 @@ start_first() {
     start_game first "$data"
     wait_for_window
 }
-# card_is shown|gone: the screenshot first-card (or first-gone) shows the card's panel, or none
+# card_is shown|gone: the screenshot first-shown (or first-gone) shows the card's panel, or none
 # of it. The panel is the only thing of its colour, which the game's palette lacks.
 card_is() {
     local name="first-$1"
