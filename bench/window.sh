@@ -2,7 +2,7 @@
 # window.sh -- the real window's cost: the SDL build on X11 (Xvfb) and on Wayland (weston on Xvfb)
 #   window.sh BUILD_DIR TABLE_FILE
 # Runs BUILD_DIR/skyrake from BUILD_DIR/data with the present counter preloaded
-# (libsr_present_counter.so) and, after the intro, measures for 10 s: presents a second,
+# (libskyrake_present_counter.so) and, after the intro, measures for 10 s: presents a second,
 # the game's CPU time from /proc/PID/stat as a share of one core, the display server's share
 # beside it (Xvfb; on Wayland weston and the Xvfb it draws into), and the game's resident memory.
 # The screen is 1920 x 1080 on both, so the first window (no size asked for) is 960 x 600.
@@ -75,7 +75,7 @@ start_game() {
     sleep 6
     kill -0 "$gpid" 2>/dev/null || missing "window" "the game ended: $(tail -1 "$work/game.log")"
 }
-game_env=(LD_PRELOAD="$build/libsr_present_counter.so" SKYRAKE_PRESENT_COUNTER="$counter")
+game_env=(LD_PRELOAD="$build/libskyrake_present_counter.so" SKYRAKE_PRESENT_COUNTER="$counter")
 
 # measure LABEL GOAL_CPU SIZE SERVER_NOTE SERVER_PID...: one 10 s look at the running game.
 measure() {

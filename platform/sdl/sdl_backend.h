@@ -137,7 +137,8 @@ int32_t sharp_factor(const StretchRect& rect, int32_t src_width, int32_t src_hei
 void sharp_taps(int32_t* first, uint16_t* weight, int32_t size, int32_t src_size,
                 int32_t factor);
 // Draws src over rect of dst (as stretch_pixels) by the taps of each axis (columns: rect.width
-// of them, rows: rect.height); scratch is room for 2 * rect.width pixels.
+// of them, rows: rect.height); scratch is room for 2 * rect.width pixels. src's pixels are
+// 0x00RRGGBB, as the expanded view's are (a mixed pixel's fourth byte is not defined).
 void sharp_pixels(const uint32_t* src, int32_t src_stride, int32_t src_width, int32_t src_height,
                   uint32_t* dst, int32_t dst_stride, int32_t dst_width, int32_t dst_height,
                   const StretchRect& rect, const int32_t* column_first,

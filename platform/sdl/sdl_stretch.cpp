@@ -10,9 +10,16 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+// Where the compiler can build a routine for AVX2 alone and the machine says whether it has it
+// (not on Windows, whose compilers here do not keep the stack aligned for AVX's spills).
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
+#define SHARP_AVX2 1
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -85,6 +92,16 @@ void stretch_pixels(const uint32_t* src, int32_t src_stride, int32_t src_width,
 
 namespace {
 
+#if defined(SHARP_AVX2)
+// Asked before main, so the compiler's record of the machine is made first.
+bool avx2_there()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+const bool has_avx2 = avx2_there();
+#endif
+
 // The mix of two pixels, weight in 256ths of the second; red and blue at once (their sums
 // stay below 65536, so neither reaches the other's bits).
 inline uint32_t mix(uint32_t a, uint32_t b, uint32_t weight)
@@ -95,11 +112,42 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t weight)
     return rb | g;
 }
 
+#if defined(SHARP_AVX2)
+// mix_rows eight pixels at a time: first + (second - first) * weight / 256 in 16 bits, which
+// is the same sum (see SharpEight). Gives the pixels it has written, a multiple of eight.
+__attribute__((target("avx2"))) int32_t mix_rows_eights(uint32_t* out, const uint32_t* a,
+                                                        const uint32_t* b, int32_t count,
+                                                        uint32_t weight)
+{
+    int32_t x = 0;
+    for (; x < count && (reinterpret_cast<uintptr_t>(out + x) & 31) != 0; ++x)
+        out[x] = mix(a[x], b[x], weight);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i w = _mm256_set1_epi16(static_cast<int16_t>(weight));
+    for (; x + 8 <= count; x += 8) {
+        const __m256i pa = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+        const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+        const __m256i la = _mm256_unpacklo_epi8(pa, zero), lb = _mm256_unpacklo_epi8(pb, zero);
+        const __m256i ha = _mm256_unpackhi_epi8(pa, zero), hb = _mm256_unpackhi_epi8(pb, zero);
+        const __m256i low = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_slli_epi16(la, 8), _mm256_mullo_epi16(_mm256_sub_epi16(lb, la), w)), 8);
+        const __m256i high = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_slli_epi16(ha, 8), _mm256_mullo_epi16(_mm256_sub_epi16(hb, ha), w)), 8);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(low, high));
+    }
+    return x;
+}
+#endif
+
 // A target row that lies between two rows of the enlarged view: their mix, written straight
-// into the window (streamed, as copy_row), four pixels at a time where the machine can.
+// into the window (streamed, as copy_row), eight or four pixels at a time where the machine can.
 void mix_rows(uint32_t* out, const uint32_t* a, const uint32_t* b, int32_t count, uint32_t weight)
 {
     int32_t x = 0;
+#if defined(SHARP_AVX2)
+    if (has_avx2)
+        x = mix_rows_eights(out, a, b, count, weight);
+#endif
 #if defined(__SSE2__)
     for (; x < count && (reinterpret_cast<uintptr_t>(out + x) & 15) != 0; ++x)
         out[x] = mix(a[x], b[x], weight);
@@ -121,6 +169,154 @@ void mix_rows(uint32_t* out, const uint32_t* a, const uint32_t* b, int32_t count
 #endif
     for (; x < count; ++x)
         out[x] = mix(a[x], b[x], weight);
+}
+
+// The filter across, as a program made from the column taps: the runs of target pixels that
+// show one source pixel unchanged, and the target pixels that mix two. A source row is then
+// filtered with one load and a few stores a run, and one small mix a mixed pixel, instead of a
+// test and a branch every target pixel.
+struct SharpRun {
+    int32_t x, count, source;                    // count target pixels from x show source
+};
+struct SharpMix {
+    alignas(16) uint16_t weights[8];             // the first's 256ths, then the second's
+    int32_t x, source;                           // target x mixes source and source + 1
+};
+std::vector<SharpRun> sharp_runs;
+std::vector<SharpMix> sharp_mixes;
+
+#if defined(SHARP_AVX2)
+// Eight target pixels from x at once, from the eight source pixels from source: each lane's
+// first pixel is source + lane[i], its second the one after; mixed per colour as
+// first + (second - first) * weight / 256 in 16 bits (wrapping, the result always fits), which
+// is mix's floor of (first * (256 - weight) + second * weight) / 256. The weights are in the
+// order AVX2's unpacking gives the pixels (0, 1, 4, 5 and 2, 3, 6, 7), 0 for the fourth byte,
+// and keep clears the fourth byte of a mixed pixel, as mix does.
+struct SharpEight {
+    alignas(32) int32_t lane[8];
+    alignas(32) uint16_t low[16], high[16];
+    alignas(32) uint32_t keep[8];
+    int32_t x, source;
+};
+std::vector<SharpEight> sharp_eights;
+#endif
+
+// The program for target columns first_x to end_x of the taps.
+void make_across(const int32_t* column_first, const uint16_t* column_weight, int32_t first_x,
+                 int32_t end_x, int32_t src_width)
+{
+    sharp_runs.clear();
+    sharp_mixes.clear();
+    int32_t x = first_x;
+#if defined(SHARP_AVX2)
+    sharp_eights.clear();
+    for (; has_avx2 && x + 8 <= end_x; x += 8) {
+        // From the first eight that read other than the eight source pixels from their first
+        // (or past the row's end), the pixels go one by one.
+        const int32_t source = column_first[x];
+        bool fits = source >= 0 && source + 8 <= src_width;
+        for (int i = 0; i < 8 && fits; ++i) {
+            const int32_t lane = column_first[x + i] - source;
+            fits = lane >= 0 && lane + (column_weight[x + i] != 0 ? 1 : 0) <= 7;
+        }
+        if (!fits)
+            break;
+        SharpEight e{};
+        e.x = x - first_x;
+        e.source = source;
+        for (int i = 0; i < 8; ++i) {
+            const uint16_t w = column_weight[x + i];
+            e.lane[i] = column_first[x + i] - source;
+            uint16_t* to = (i & 2) == 0 ? e.low : e.high;
+            const int at = (i & 4) * 2 + (i & 1) * 4;
+            to[at] = to[at + 1] = to[at + 2] = w;
+            e.keep[i] = w != 0 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+        }
+        sharp_eights.push_back(e);
+    }
+#endif
+    for (; x < end_x; ++x) {
+        const int32_t source = column_first[x];
+        const uint32_t w = column_weight[x];
+        const int32_t at = x - first_x;
+        if (w != 0) {
+            // Blue, green and red of each; the fourth byte gets no weight, so that a mixed
+            // pixel's is 0, as mix gives it.
+            const auto keep = static_cast<uint16_t>(256 - w), take = static_cast<uint16_t>(w);
+            sharp_mixes.push_back(SharpMix{{keep, keep, keep, 0, take, take, take, 0}, at, source});
+        } else if (!sharp_runs.empty() && sharp_runs.back().source == source &&
+                   sharp_runs.back().x + sharp_runs.back().count == at) {
+            ++sharp_runs.back().count;
+        } else {
+            sharp_runs.push_back(SharpRun{at, 1, source});
+        }
+    }
+}
+
+#if defined(SHARP_AVX2)
+// Sixteen colours of first pixels pa and of second pixels pb, mixed by their weights.
+__attribute__((target("avx2"))) inline __m256i mix_half(__m256i pa, __m256i pb,
+                                                         const uint16_t* weights)
+{
+    const __m256i w = _mm256_load_si256(reinterpret_cast<const __m256i*>(weights));
+    const __m256i step = _mm256_mullo_epi16(_mm256_sub_epi16(pb, pa), w);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_slli_epi16(pa, 8), step), 8);
+}
+
+__attribute__((target("avx2"))) void filter_eights(const uint32_t* in, uint32_t* out)
+{
+    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1);
+    for (const SharpEight& e : sharp_eights) {
+        const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + e.source));
+        const __m256i lane = _mm256_load_si256(reinterpret_cast<const __m256i*>(e.lane));
+        const __m256i a = _mm256_permutevar8x32_epi32(from, lane);
+        // A pixel that mixes nothing takes any second: its weight is 0.
+        const __m256i b = _mm256_permutevar8x32_epi32(from, _mm256_add_epi32(lane, one));
+        const __m256i low = mix_half(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), e.low);
+        const __m256i high = mix_half(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), e.high);
+        const __m256i mixed = _mm256_and_si256(
+            _mm256_packus_epi16(low, high),
+            _mm256_load_si256(reinterpret_cast<const __m256i*>(e.keep)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + e.x), mixed);
+    }
+}
+#endif
+
+// Source row in filtered across into out, count pixels, by the program.
+void filter_across(const uint32_t* in, uint32_t* out, [[maybe_unused]] int32_t count)
+{
+    for (const SharpRun& r : sharp_runs) {
+        const uint32_t v = in[r.source];
+        int32_t x = r.x;
+        const int32_t end = r.x + r.count;
+#if defined(__SSE2__)
+        // Four at a time, the last four past the run's end where the row goes on: what they
+        // cover belongs to the runs and mixes after it, which are written later.
+        const __m128i four = _mm_set1_epi32(static_cast<int32_t>(v));
+        for (; x < end && x + 4 <= count; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), four);
+#endif
+        for (; x < end; ++x)
+            out[x] = v;
+    }
+    for (const SharpMix& m : sharp_mixes) {
+#if defined(__SSE2__)
+        // The two neighbours as eight 16-bit colours, each times its weight; the halves summed.
+        const __m128i pair = _mm_unpacklo_epi8(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + m.source)), _mm_setzero_si128());
+        const __m128i weighted =
+            _mm_mullo_epi16(pair, _mm_load_si128(reinterpret_cast<const __m128i*>(m.weights)));
+        const __m128i sum = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+        out[m.x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+#else
+        out[m.x] = mix(in[m.source], in[m.source + 1], m.weights[4]);
+#endif
+    }
+#if defined(SHARP_AVX2)
+    // The row's first pixels, eight at a time (the runs' stores past their ends lie after them).
+    if (!sharp_eights.empty())
+        filter_eights(in, out);
+#endif
 }
 
 } // namespace
@@ -173,6 +369,7 @@ void sharp_pixels(const uint32_t* src, int32_t src_stride, int32_t src_width, in
     if (first_x >= end_x || first_y >= end_y)
         return;
     const int32_t count = end_x - first_x;
+    make_across(column_first, column_weight, first_x, end_x, src_width);
     // Two source rows filtered across (the rows a target row mixes). Each source row is
     // filtered once; most target rows are plain copies of one.
     uint32_t* across[2] = {scratch, scratch + rect.width};
@@ -182,15 +379,9 @@ void sharp_pixels(const uint32_t* src, int32_t src_stride, int32_t src_width, in
             if (across_row[i] == row)
                 return across[i];
         const int slot = across_row[0] == keep ? 1 : 0;
-        const uint32_t* in = src + static_cast<ptrdiff_t>(row) * src_stride;
-        uint32_t* out = across[slot];
-        for (int32_t x = first_x; x < end_x; ++x) {
-            const int32_t c = column_first[x];
-            const uint32_t w = column_weight[x];
-            out[x - first_x] = w == 0 ? in[c] : mix(in[c], in[c + 1], w);
-        }
+        filter_across(src + static_cast<ptrdiff_t>(row) * src_stride, across[slot], count);
         across_row[slot] = row;
-        return out;
+        return across[slot];
     };
     for (int32_t y = first_y; y < end_y; ++y) {
         const int32_t row = row_first[y];

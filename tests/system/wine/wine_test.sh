@@ -17,6 +17,9 @@
 #     settings are then in the user's application-data folder;
 #   - without SR.LEV the game shows "SR.LEV not found." in a Windows message box and, once it is
 #     closed, ends with status 1;
+#   - Esc shows the menu and its Quit ends the game with status 0;
+#   - a first start (no window.conf) shows the card with the controls over the opening picture,
+#     a key ends it, and the window's settings are kept for the next start;
 #   - the release zip holds no path of the build machine; unpacked under a folder named in
 #     several scripts, it plays from any folder: the game shows the opening picture from the
 #     data beside it and records into that folder, the runner finds that data too and writes
@@ -180,6 +183,57 @@ x key Return || fail "cannot press Return"
 wait_end "Quit from the menu"
 [ "$status" = 0 ] || fail "Quit ended the game with status $status, not 0"
 grep -q '^# end [0-9]' "$shot_dir/menu.rec" || fail "the recording Quit ended has no end line"
+
+# --- the first start: the card with the controls ---------------------------------------------------
+step="first start: the card"
+# No window.conf yet: the card lists the controls over the opening picture until a key.
+rm -f "$settings/window.conf"
+panel_pixels() {
+    local pixels
+    pixels=$(convert "$1" -depth 8 txt:-) || return 1
+    grep -ci '#141C30' <<<"$pixels"
+    return 0
+}
+card_pixels=0
+start_first() {
+    start_game first "$data"
+    wait_for_window
+}
+# card_is shown|gone: the screenshot first-shown (or first-gone) shows the card's panel, or none
+# of it. The panel is the only thing of its colour, which the game's palette lacks.
+card_is() {
+    local name="first-$1"
+    shoot "$name" "$shot_dir/$name.png"
+    card_pixels=$(panel_pixels "$shot_dir/$name.png") || fail "cannot read screenshot $name"
+    if [ "$1" = shown ]; then [ "$card_pixels" -ge 20000 ]; else [ "$card_pixels" -lt 100 ]; fi
+}
+# The card over the opening picture: the picture around the card is the runner's opening
+# picture (at 640 x 400 the card hides some 40 % of it; the level matches about 1 %).
+# The opening picture shows 1.6 s, the card 5 s: a start whose screenshot came too late for
+# the opening picture is made again.
+for try in 1 2 3 4 5; do
+    start_first
+    wait_for card_is shown ||
+        fail "a first start shows no card ($card_pixels pixels of its panel's colour)"
+    eval "$(look_tool facts "$data" "$opening_ref" "$shot_dir/first-shown.png")" ||
+        fail "cannot read screenshot first-shown"
+    echo "first-shown: opening $opening sheet $sheet card $card_pixels" >>"$shot_dir/facts.txt"
+    [ "$opening" -ge 300 ] && break
+    [ "$try" = 5 ] && fail "in five first starts the card was never seen over the opening picture (opening $opening)"
+    again "first start $try: the screenshot came too late for the opening picture"
+done
+step="first start: a key ends the card"
+# Wine's caption makes the window the active one; a click into the picture would end the card
+# itself.
+click 60 11
+x key x || fail "cannot press X"
+wait_for card_is gone || fail "the card is still shown after a key ($card_pixels pixels of its panel's colour)"
+step="first start: the window's settings"
+close_button
+wait_end "a click on the close button"
+[ "$status" = 0 ] || fail "the first start ended with status $status after its close button, not 0"
+grep -q '^width=' "$settings/window.conf" 2>/dev/null ||
+    fail "a first start left no window settings ($settings/window.conf): the next would be one too"
 
 # --- the release zip -----------------------------------------------------------------------------
 step="release zip"
