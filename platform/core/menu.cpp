@@ -67,6 +67,7 @@ void open_menu()
     menu = MenuState{};
     menu.open = true;
     card_wanted = false;
+    watch_let_go();                      // the menu takes no key going up
     changed();
 }
 
@@ -545,5 +546,5 @@ void menu_window_message(UINT message)
     else if (message == WM_KILLFOCUS && !menu.open && backend_window_look().pause_unfocused)
         open_menu();
     if (message == WM_KILLFOCUS)
-        watch_focus_lost();
+        watch_let_go();
 }

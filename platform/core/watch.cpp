@@ -326,7 +326,7 @@ bool watch_pointer(int32_t x, int32_t y, bool click, bool held)
     return true;
 }
 
-void watch_focus_lost()
+void watch_let_go()
 {
     rewinding_by_key = rewinding_by_pad = dragging = false;
     set_backwards();

@@ -87,8 +87,9 @@ bool watch_key(const char* name, bool down, bool repeat);
 bool watch_button(MenuKey role, bool down);
 // The pointer moved (click: the left button went down there; held: it is down).
 bool watch_pointer(int32_t x, int32_t y, bool click, bool held);
-// The window lost the focus: keys and buttons held count as let go (backwards play stops).
-void watch_focus_lost();
+// The window lost the focus, or the menu opened: keys and buttons held count as let go
+// (backwards play stops, a drag ends); their going up may never come.
+void watch_let_go();
 // Changes whenever what the bar shows changes (it goes, or another tick, speed...).
 uint32_t watch_bar_version();
 // "Play again": from the start, playing.
