@@ -27,6 +27,7 @@ constexpr int32_t MAX_SCALE = 4;
 WatchRoutines routines{};
 bool watching = false;
 
+int keys_held = 0;                   // keys and buttons down now: the bar stays while any is
 bool bar_wanted = false;             // a key, button or move asked for it...
 uint32_t bar_since = 0;              // ...at this count of the back end's clock
 bool dragging = false;               // the left button went down on the bar and is held
@@ -100,6 +101,14 @@ void show_bar()
 {
     bar_wanted = true;
     bar_since = backend_clock();
+}
+
+// A key or button went down or up: the bar shows while any is held, and 2 s after.
+void held(bool down, bool repeat)
+{
+    if (!repeat)
+        keys_held = down ? keys_held + 1 : std::max(keys_held - 1, 0);
+    show_bar();
 }
 
 void set_backwards()
@@ -207,6 +216,7 @@ void core_watch(const WatchRoutines* given)
     watching = given != nullptr;
     routines = given != nullptr ? *given : WatchRoutines{};
     bar_wanted = false;
+    keys_held = 0;
     dragging = rewinding_by_key = rewinding_by_pad = false;
     ++version;
 }
@@ -236,7 +246,7 @@ bool watch_bar_shown()
 {
     if (!watching)
         return false;
-    if (dragging || status(ViewerStatus::at_end) != 0)
+    if (dragging || keys_held > 0 || status(ViewerStatus::at_end) != 0)
         return true;
     if (bar_wanted && backend_clock() - bar_since >= WATCH_BAR_TICKS)
         bar_wanted = false;
@@ -268,8 +278,7 @@ bool watch_key(const char* name, bool down, bool repeat)
         if (!(repeat && a == Act::pause))
             act(a);
     }
-    if (down)
-        show_bar();
+    held(down, repeat);
     return true;                     // the game hears only the recording's keys
 }
 
@@ -277,6 +286,7 @@ bool watch_button(MenuKey role, bool down)
 {
     if (!watching)
         return false;
+    held(down, false);
     if (role == MenuKey::rewind) {
         rewinding_by_pad = down;
         set_backwards();
@@ -304,8 +314,6 @@ bool watch_button(MenuKey role, bool down)
             break;
         }
     }
-    if (down)
-        show_bar();
     return true;
 }
 
@@ -329,6 +337,7 @@ bool watch_pointer(int32_t x, int32_t y, bool click, bool held)
 void watch_let_go()
 {
     rewinding_by_key = rewinding_by_pad = dragging = false;
+    keys_held = 0;
     set_backwards();
 }
 
@@ -387,6 +396,7 @@ void watch_reset()
     watching = false;
     bar_wanted = false;
     bar_since = 0;
+    keys_held = 0;
     dragging = rewinding_by_key = rewinding_by_pad = false;
     version = 1;
     drawn_text.clear();

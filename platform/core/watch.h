@@ -12,8 +12,8 @@
 //   game hears only the recording's keys. Esc is the menu's, as in play.
 // - A pad: A pauses, the d-pad's left and right seek 5 s, up and down change the speed, the left
 //   trigger held plays backwards, Start opens the menu.
-// - The bar shows on any key, button or move of the mouse and hides WATCH_BAR_TICKS later; at
-//   the last tick it stays. A click on it, or a drag along it, seeks to the tick under the
+// - The bar shows on any key, button or move of the mouse, stays while a key or button is held,
+//   and hides WATCH_BAR_TICKS after; at the last tick it stays. A click on it, or a drag along it, seeks to the tick under the
 //   pointer.
 // - The menu's first page offers "Play again" (from the start, playing) in the place of Controls:
 //   the game's keys do nothing to a recording.

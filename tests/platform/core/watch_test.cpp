@@ -137,6 +137,16 @@ TEST_F(Watch, BackwardsLastsWhileHeldAndEndsWithTheMenuOrTheFocus)
 
 TEST_F(Watch, TheBarSaysWhereTheGameIsAndItsTrackIsTheRecording)
 {
+    // Hidden until a key, a button or the pointer, and up while a key or button is held.
+    EXPECT_FALSE(watch_bar_shown());
+    EXPECT_TRUE(core_menu_pointer(10, 10, false, false));
+    EXPECT_TRUE(watch_bar_shown());
+    watch_reset();
+    core_watch(&ROUTINES);
+    EXPECT_FALSE(watch_bar_shown());
+    core_menu_key("J", true, false);
+    EXPECT_TRUE(watch_bar_shown());
+
     EXPECT_EQ(watch_bar_text(), "tick 600/1000  0:10.0/0:16.6  score 150  2x  paused");
     statuses[int(ViewerStatus::speed_quarters)] = 1;
     statuses[int(ViewerStatus::backwards)] = 1;

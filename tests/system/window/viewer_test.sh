@@ -10,7 +10,7 @@
 #     land on their tick (400, 700, 701, 702, 701, 0, 1800, 4000, 3700);
 #   - a click in the middle of the bar, and a drag along it, land on the tick under the pointer:
 #     the picture equals straight play's at one tick near it, and at no other;
-#   - the bar shows after a key and goes 2 s later, and stays at the end;
+#   - the bar shows while a key is held and goes after it is let go, and stays at the end;
 #   - at the end, Esc and "Play again" play from the start; Esc and Quit end with status 0.
 # Every picture is the one F12 saves (the view, 320 x 200 in the game's palette), compared pixel
 # for pixel with the runner's. The bar and the menu are told by their panel's colour, #141C30,
@@ -142,25 +142,20 @@ shows_now "$ticks" end
 tap Left
 shows_now 3700 left
 
-step="the bar comes with a key and goes"
+step="the bar comes with a key, stays while it is held, and goes"
+# A key that does nothing else: the bar stays as long as it is down (no check here races its
+# 2 s), and goes after it is let go.
 wait_bar gone bar-gone
-tap Prior
+x keydown --window "$win" j || fail "xdotool keydown j failed"
 wait_bar shown bar-shown
-shows_now 1900 page-up
+x keyup --window "$win" j || fail "xdotool keyup j failed"
 wait_bar gone bar-gone-again
+tap Prior
+shows_now 1900 page-up
 
 step="a click on the bar"
 # The track runs across the window, a few pixels in from each side: its middle is tick 2000 or
-# so, give or take the margins.
-# The pointer's moves show the bar (a move at each look, a pixel to and fro); the click then
-# lands on it.
-wiggle=0
-moved_to_bar() {
-    wiggle=$((1 - wiggle))
-    x mousemove --window "$win" $((320 + wiggle)) 390 || fail "xdotool mousemove failed"
-    bar_is shown bar-under-pointer
-}
-wait_for moved_to_bar || fail "the bar never showed with the pointer's moves"
+# so, give or take the margins. A click lands on the bar where it is drawn, shown or not yet.
 x mousemove --window "$win" 320 390 || fail "xdotool mousemove failed"
 x click 1 || fail "xdotool click failed"
 near click 1960 2040
