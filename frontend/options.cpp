@@ -3,6 +3,7 @@
 
 #include "files/files.h"
 #include "files/shown.h"
+#include "frontend/words.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,33 +23,17 @@ namespace {
 // Digits only, 1 to MAX_WINDOW_SIDE.
 bool parse_side(const std::string& text, int32_t* side)
 {
-    if (text.empty() || text.size() > 5)
+    int64_t value = 0;
+    if (!parse_decimal(text, 5, 1, MAX_WINDOW_SIDE, value))
         return false;
-    int32_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value < 1 || value > MAX_WINDOW_SIDE)
-        return false;
-    *side = value;
+    *side = static_cast<int32_t>(value);
     return true;
 }
 
 // Digits only, 0 up to 18 of them (a recording's ticks are far fewer).
 bool parse_tick(const std::string& text, int64_t* tick)
 {
-    if (text.empty() || text.size() > 18)
-        return false;
-    int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    *tick = value;
-    return true;
+    return parse_decimal(text, 18, 0, INT64_MAX, *tick);
 }
 
 std::string env(const char* name)

@@ -104,7 +104,7 @@ void show_bar()
 }
 
 // A key or button went down or up: the bar shows while any is held, and 2 s after.
-void held(bool down, bool repeat)
+void note_held(bool down, bool repeat)
 {
     if (!repeat)
         keys_held = down ? keys_held + 1 : std::max(keys_held - 1, 0);
@@ -136,69 +136,64 @@ std::string speed_text(int64_t quarters)
     return std::to_string(quarters / 4) + "x";
 }
 
-// What a key does while watching, by the key's name.
-enum class Act : uint8_t { none, pause, step, step_back, back5, forward5, back30, forward30,
-                           home, end, slower, faster, backwards };
+// What a key or a pad's part does while watching: a command and its value (the last tick's,
+// for End).
+struct Deed {
+    ViewerCommand command;
+    double value;
+    bool to_end = false;
+};
 
-Act act_of_name(const char* name)
+constexpr Deed PAUSE{ViewerCommand::pause, -1}, STEP{ViewerCommand::step, 1},
+    STEP_BACK{ViewerCommand::step, -1}, BACK5{ViewerCommand::seek_by, -5},
+    FORWARD5{ViewerCommand::seek_by, 5}, BACK30{ViewerCommand::seek_by, -30},
+    FORWARD30{ViewerCommand::seek_by, 30}, HOME{ViewerCommand::seek_to, 0},
+    END{ViewerCommand::seek_to, 0, true}, SLOWER{ViewerCommand::speed_by, -1},
+    FASTER{ViewerCommand::speed_by, 1};
+
+// The keys by their names (Backspace, held, plays backwards: watch_key).
+const Deed* deed_of_key(const char* name)
 {
     struct Named {
         const char* name;
-        Act act;
+        Deed deed;
     };
     static const Named named[] = {
-        {"Space", Act::pause},         {".", Act::step},               {"Keypad .", Act::step},
-        {",", Act::step_back},         {"Left", Act::back5},           {"Right", Act::forward5},
-        {"PageUp", Act::back30},       {"PageDown", Act::forward30},   {"Home", Act::home},
-        {"End", Act::end},             {"-", Act::slower},             {"Keypad -", Act::slower},
-        {"=", Act::faster},            {"+", Act::faster},             {"Keypad +", Act::faster},
-        {"Backspace", Act::backwards}};
+        {"Space", PAUSE},      {".", STEP},            {"Keypad .", STEP},   {",", STEP_BACK},
+        {"Left", BACK5},       {"Right", FORWARD5},    {"PageUp", BACK30},   {"PageDown", FORWARD30},
+        {"Home", HOME},        {"End", END},           {"-", SLOWER},        {"Keypad -", SLOWER},
+        {"=", FASTER},         {"+", FASTER},          {"Keypad +", FASTER}};
     for (const Named& n : named)
         if (strcasecmp(n.name, name) == 0)
-            return n.act;
-    return Act::none;
+            return &n.deed;
+    return nullptr;
 }
 
-void act(Act a)
+// A pad's parts (the left trigger, held, plays backwards: watch_button).
+const Deed* deed_of_button(MenuKey role)
 {
-    switch (a) {
-    case Act::pause:
-        command(ViewerCommand::pause, -1);
-        break;
-    case Act::step:
-        command(ViewerCommand::step, 1);
-        break;
-    case Act::step_back:
-        command(ViewerCommand::step, -1);
-        break;
-    case Act::back5:
-        command(ViewerCommand::seek_by, -5);
-        break;
-    case Act::forward5:
-        command(ViewerCommand::seek_by, 5);
-        break;
-    case Act::back30:
-        command(ViewerCommand::seek_by, -30);
-        break;
-    case Act::forward30:
-        command(ViewerCommand::seek_by, 30);
-        break;
-    case Act::home:
-        command(ViewerCommand::seek_to, 0);
-        break;
-    case Act::end:
-        command(ViewerCommand::seek_to, status(ViewerStatus::ticks));
-        break;
-    case Act::slower:
-        command(ViewerCommand::speed_by, -1);
-        break;
-    case Act::faster:
-        command(ViewerCommand::speed_by, 1);
-        break;
-    case Act::backwards:
-    case Act::none:
-        break;
-    }
+    struct Part {
+        MenuKey role;
+        Deed deed;
+    };
+    static const Part parts[] = {{MenuKey::choose, PAUSE}, {MenuKey::left, BACK5},
+                                 {MenuKey::right, FORWARD5}, {MenuKey::up, FASTER},
+                                 {MenuKey::down, SLOWER},  {MenuKey::back, STEP}};
+    for (const Part& p : parts)
+        if (p.role == role)
+            return &p.deed;
+    return nullptr;
+}
+
+void perform(const Deed& d)
+{
+    command(d.command, d.to_end ? status(ViewerStatus::ticks) : d.value);
+}
+
+// Whether (x, y) is on the bar placed at p.
+bool on_bar(const Place& p, int32_t x, int32_t y)
+{
+    return y >= p.y && y < p.y + p.height && x >= 0 && x < canvas_width;
 }
 
 int64_t tick_at_x(const Place& p, int32_t x)
@@ -258,27 +253,25 @@ int64_t watch_tick_at(int32_t x, int32_t y)
     if (!watching || canvas_width <= 0 || canvas_height <= 0)
         return -1;
     const Place p = place_on(canvas_width, canvas_height, watch_bar_text());
-    if (y < p.y || y >= p.y + p.height || x < 0 || x >= canvas_width)
-        return -1;
-    return tick_at_x(p, x);
+    return on_bar(p, x, y) ? tick_at_x(p, x) : -1;
 }
 
 bool watch_key(const char* name, bool down, bool repeat)
 {
     if (!watching)
         return false;
-    const Act a = act_of_name(name != nullptr ? name : "");
-    if (a == Act::backwards) {
+    name = name != nullptr ? name : "";
+    if (strcasecmp(name, "Backspace") == 0) {
         if (!repeat) {
             rewinding_by_key = down;
             set_backwards();
         }
-    } else if (down) {
+    } else if (const Deed* d = down ? deed_of_key(name) : nullptr) {
         // Pausing is a press, not a hold; seeking and stepping repeat while held.
-        if (!(repeat && a == Act::pause))
-            act(a);
+        if (!(repeat && d->command == ViewerCommand::pause))
+            perform(*d);
     }
-    held(down, repeat);
+    note_held(down, repeat);
     return true;                     // the game hears only the recording's keys
 }
 
@@ -286,33 +279,12 @@ bool watch_button(MenuKey role, bool down)
 {
     if (!watching)
         return false;
-    held(down, false);
+    note_held(down, false);
     if (role == MenuKey::rewind) {
         rewinding_by_pad = down;
         set_backwards();
-    } else if (down) {
-        switch (role) {
-        case MenuKey::choose:
-            act(Act::pause);
-            break;
-        case MenuKey::left:
-            act(Act::back5);
-            break;
-        case MenuKey::right:
-            act(Act::forward5);
-            break;
-        case MenuKey::up:
-            act(Act::faster);
-            break;
-        case MenuKey::down:
-            act(Act::slower);
-            break;
-        case MenuKey::back:
-            act(Act::step);
-            break;
-        default:
-            break;
-        }
+    } else if (const Deed* d = down ? deed_of_button(role) : nullptr) {
+        perform(*d);
     }
     return true;
 }
@@ -322,15 +294,16 @@ bool watch_pointer(int32_t x, int32_t y, bool click, bool held)
     if (!watching)
         return false;
     show_bar();
-    if (click && watch_tick_at(x, y) >= 0)
-        dragging = true;
     if (!held && !click)
         dragging = false;
-    if (dragging && canvas_width > 0) {
-        // Along the bar, wherever the pointer is up or down of it.
-        const Place p = place_on(canvas_width, canvas_height, watch_bar_text());
+    if (canvas_width <= 0 || canvas_height <= 0)
+        return true;                 // no bar drawn yet: nowhere to click
+    const Place p = place_on(canvas_width, canvas_height, watch_bar_text());
+    if (click && on_bar(p, x, y))
+        dragging = true;
+    // Along the bar, wherever the pointer is up or down of it.
+    if (dragging)
         command(ViewerCommand::seek_to, static_cast<double>(tick_at_x(p, x)));
-    }
     return true;
 }
 

@@ -43,6 +43,22 @@ void copy_row(uint32_t* out, const uint32_t* in, int32_t count)
 #endif
 }
 
+// The part of rect inside a dst_width x dst_height target, in rect coordinates: columns
+// first_x to end_x, rows first_y to end_y. False when nothing of it shows (or there is nothing
+// to show).
+bool visible_part(int32_t src_width, int32_t src_height, int32_t dst_width, int32_t dst_height,
+                  const StretchRect& rect, int32_t* first_x, int32_t* end_x, int32_t* first_y,
+                  int32_t* end_y)
+{
+    if (src_width <= 0 || src_height <= 0 || rect.width <= 0 || rect.height <= 0)
+        return false;
+    *first_x = std::max<int32_t>(0, -rect.x);
+    *end_x = std::min<int32_t>(rect.width, dst_width - rect.x);
+    *first_y = std::max<int32_t>(0, -rect.y);
+    *end_y = std::min<int32_t>(rect.height, dst_height - rect.y);
+    return *first_x < *end_x && *first_y < *end_y;
+}
+
 } // namespace
 
 void stretch_columns(int32_t* column_of, int32_t width, int32_t src_width)
@@ -56,14 +72,9 @@ void stretch_pixels(const uint32_t* src, int32_t src_stride, int32_t src_width,
                     int32_t dst_height, const StretchRect& rect, const int32_t* column_of,
                     uint32_t* scratch_row)
 {
-    if (src_width <= 0 || src_height <= 0 || rect.width <= 0 || rect.height <= 0)
-        return;
-    // The part of rect inside the target, in rect coordinates.
-    int32_t first_x = std::max<int32_t>(0, -rect.x);
-    int32_t end_x = std::min<int32_t>(rect.width, dst_width - rect.x);
-    int32_t first_y = std::max<int32_t>(0, -rect.y);
-    int32_t end_y = std::min<int32_t>(rect.height, dst_height - rect.y);
-    if (first_x >= end_x || first_y >= end_y)
+    int32_t first_x, end_x, first_y, end_y;
+    if (!visible_part(src_width, src_height, dst_width, dst_height, rect, &first_x, &end_x,
+                      &first_y, &end_y))
         return;
 
     // Each source row is stretched once into scratch_row, which stays in the cache, and copied
@@ -360,13 +371,9 @@ void sharp_pixels(const uint32_t* src, int32_t src_stride, int32_t src_width, in
                   const uint16_t* column_weight, const int32_t* row_first,
                   const uint16_t* row_weight, uint32_t* scratch)
 {
-    if (src_width <= 0 || src_height <= 0 || rect.width <= 0 || rect.height <= 0)
-        return;
-    int32_t first_x = std::max<int32_t>(0, -rect.x);
-    int32_t end_x = std::min<int32_t>(rect.width, dst_width - rect.x);
-    int32_t first_y = std::max<int32_t>(0, -rect.y);
-    int32_t end_y = std::min<int32_t>(rect.height, dst_height - rect.y);
-    if (first_x >= end_x || first_y >= end_y)
+    int32_t first_x, end_x, first_y, end_y;
+    if (!visible_part(src_width, src_height, dst_width, dst_height, rect, &first_x, &end_x,
+                      &first_y, &end_y))
         return;
     const int32_t count = end_x - first_x;
     make_across(column_first, column_weight, first_x, end_x, src_width);

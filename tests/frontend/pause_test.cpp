@@ -14,9 +14,8 @@
 #include "platform/core/menu.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "tests/common/actors_world.h"
+#include "tests/common/game_in_data.h"
 #include "tests/common/temp_dir.h"
-#include "tests/common/world.h"
 #include "tests/system/golden/golden_trace.h"
 
 #include <gtest/gtest.h>
@@ -83,24 +82,8 @@ void paused_frame(void* context)
         press("Escape", 1, 9001, true);
 }
 
-class PausedGame : public ::testing::Test {
+class PausedGame : public GameInData {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(SKYRAKE_DATA_DIR) /
-                                                     "SR.LEV"))
-            << "no game data in " << SKYRAKE_DATA_DIR;
-        old_dir = std::filesystem::current_path();
-        world_reset();
-    }
-    void TearDown() override
-    {
-        if (!old_dir.empty())
-            std::filesystem::current_path(old_dir);
-        actors_world_end();
-        world_reset();
-    }
-    std::filesystem::path old_dir;
     TempDir dir{"skyrake-pause"};
 };
 

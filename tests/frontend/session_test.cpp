@@ -11,6 +11,7 @@
 #include "platform/core/hooks.h"
 #include "platform/platform.h"
 #include "tests/common/actors_world.h"
+#include "tests/common/game_in_data.h"
 #include "tests/common/temp_dir.h"
 #include "tests/common/world.h"
 
@@ -70,24 +71,8 @@ void watch_present(const PresentFrame&, uint32_t, void* context)
 }
 
 // The game in the data folder, then the current directory and the platform put back.
-class SessionPlay : public ::testing::Test {
+class SessionPlay : public GameInData {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(SKYRAKE_DATA_DIR) /
-                                                     "SR.LEV"))
-            << "no game data in " << SKYRAKE_DATA_DIR;
-        old_dir = std::filesystem::current_path();
-        world_reset();
-    }
-    void TearDown() override
-    {
-        if (!old_dir.empty())
-            std::filesystem::current_path(old_dir);
-        actors_world_end();
-        world_reset();
-    }
-    std::filesystem::path old_dir;
     TempDir dir{"skyrake-session"};
 };
 

@@ -5,7 +5,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "game/support/memory.h"
-#include "tests/common/actors_world.h"
+#include "tests/common/game_in_data.h"
 #include "tests/common/temp_dir.h"
 #include "tests/common/world.h"
 
@@ -23,27 +23,22 @@
 namespace {
 
 // Runs the program in the data folder, then puts the current directory back.
-class Program : public ::testing::Test {
+class Program : public GameInData {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(SKYRAKE_DATA_DIR) / "SR.LEV"))
-            << "no game data in " << SKYRAKE_DATA_DIR;
-        old_dir = std::filesystem::current_path();
+        GameInData::SetUp();
+        if (HasFatalFailure())
+            return;
         std::filesystem::current_path(SKYRAKE_DATA_DIR);
-        world_reset();
         headless_set_clock(0, 60);
     }
     void TearDown() override
     {
         headless_on_present(nullptr, nullptr);
         headless_on_pump(nullptr, nullptr);
-        if (!old_dir.empty())
-            std::filesystem::current_path(old_dir);
-        actors_world_end();
-        world_reset();
+        GameInData::TearDown();
     }
-    std::filesystem::path old_dir;
 };
 
 // What the program did, present by present, and what the script asks of it.
