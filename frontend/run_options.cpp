@@ -181,7 +181,7 @@ RunCommand parse_run_options(const std::vector<std::string>& args, RunOptions& o
             error = "--compare goes only with --data";
             return RunCommand::bad;
         }
-        return RunCommand::run;
+        return RunCommand::compare;
     }
     if (replay_given) {
         // The recording holds the keys, the seed and the pace: nothing may speak over it.

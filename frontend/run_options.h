@@ -33,12 +33,13 @@ struct RunOptions {
     std::string trace_path;          // empty: no trace
     std::vector<SnapRequest> snaps;  // in the order given
     bool fingerprint = false;        // print the SHA-256 of the trace's bytes at the end
-    std::string compare[2];          // --compare A B: two recordings or traces (only --data
-                                     // goes with it)
+    std::string compare[2];          // RunCommand::compare: two recordings or traces (only
+                                     // --data goes with them)
 };
 
 enum class RunCommand {
     run,        // options complete: play the game
+    compare,    // --compare A B: two games held side by side; nothing is played as this run's
     help,       // --help: print the usage and stop
     bad,        // a bad option or value: the message says which
 };

@@ -81,6 +81,31 @@ TEST(RunOptions, TakesTheValueAfterAnEqualsSign)
     EXPECT_EQ(o.fps, 1);
 }
 
+TEST(RunOptions, AComparisonIsACommandOfItsOwnAndNoRun)
+{
+    RunOptions o = defaults();
+    std::string error;
+    ASSERT_EQ(parse_run_options({"--compare", "a.rec", "b.jsonl", "--data", "levels"}, o, error),
+              RunCommand::compare)
+        << error;
+    EXPECT_EQ(o.compare[0], "a.rec");
+    EXPECT_EQ(o.compare[1], "b.jsonl");
+    EXPECT_EQ(o.data_dir, "levels");
+    EXPECT_EQ(o.ticks, -1);
+    EXPECT_TRUE(o.replay_path.empty());
+    // The files' names are any words, options' look-alikes among them (the fuzzer's find).
+    RunOptions odd = defaults();
+    ASSERT_EQ(parse_run_options({"--compare", "\xde" "ed--compare", "\xde" "ed"}, odd, error),
+              RunCommand::compare)
+        << error;
+    EXPECT_EQ(odd.compare[0], "\xde" "ed--compare");
+    EXPECT_EQ(odd.compare[1], "\xde" "ed");
+    // A game's run holds no comparison.
+    RunOptions run = defaults();
+    ASSERT_EQ(parse_run_options({"--ticks", "5"}, run, error), RunCommand::run) << error;
+    EXPECT_TRUE(run.compare[0].empty() && run.compare[1].empty());
+}
+
 TEST(RunOptions, HelpWinsOverWhatFollows)
 {
     RunOptions o = defaults();
@@ -123,6 +148,14 @@ const BadCase bad_cases[] = {
     {"replay_with_fps", {"--replay", "g.rec", "--fps", "30"}, "--fps cannot go with --replay"},
     {"replay_twice", {"--replay", "a.rec", "--replay", "b.rec"}, "--replay given twice"},
     {"record_empty", {"--ticks", "5", "--record="}, "--record needs a file name"},
+    {"compare_one_file", {"--compare", "a.rec"}, "--compare needs two files"},
+    {"compare_empty_file", {"--compare", "a.rec", ""}, "--compare needs two files"},
+    {"compare_with_equals", {"--compare=a.rec", "b.rec"}, "--compare takes two values"},
+    {"compare_with_ticks", {"--compare", "a.rec", "b.rec", "--ticks", "5"},
+     "--compare goes only with --data"},
+    {"compare_with_replay", {"--replay", "g.rec", "--compare", "a.rec", "b.rec"},
+     "--compare goes only with --data"},
+    {"compare_twice", {"--compare", "a", "b", "--compare", "c", "d"}, "--compare given twice"},
 };
 
 class RunOptionsBad : public testing::TestWithParam<BadCase> {};
@@ -145,7 +178,7 @@ TEST(RunOptions, UsageNamesEveryOption)
     const std::string text = run_usage_text();
     for (const char* option : {"--ticks N", "--data DIR", "--seed N", "--fps F", "--keys FILE",
                                "--trace FILE", "--snap N FILE", "--replay FILE", "--record FILE",
-                               "--help"})
+                               "--fingerprint", "--compare A B", "--help"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(std::string(run_usage_line()).rfind("usage: skyrake-run", 0), 0u);

@@ -199,13 +199,15 @@ int main(int argc, char** argv)
         args.erase(args.begin());
     RunOptions options;
     std::string error;
-    switch (parse_run_options(args, options, error)) {
+    const RunCommand command = parse_run_options(args, options, error);
+    switch (command) {
     case RunCommand::help:
         std::fputs(run_usage_text(), stdout);
         return 0;
     case RunCommand::bad:
         return bad_options(error);
     case RunCommand::run:
+    case RunCommand::compare:
         break;
     }
     // Without --data: the current folder when it holds SR.LEV, else where the program's own
@@ -216,7 +218,7 @@ int main(int argc, char** argv)
         const std::string here = here_error ? std::string(".") : file_name(here_path);
         options.data_dir = data_dir_without_option("skyrake-run", here);
     }
-    if (!options.compare[0].empty())
+    if (command == RunCommand::compare)
         return compare_games(options);
 
     // Nothing this run writes may be a file it reads, or another file it writes: checked by

@@ -77,6 +77,9 @@ const TextSeed setting_seeds[] = {
     {"run-options", words({"--ticks", "2000", "--seed", "4321", "--fps=60", "--keys", "k",
                            "--trace", "t.jsonl", "--snap", "215", "s.png", "--record", "r"})},
     {"run-replay", words({"--replay", "game.rec", "--ticks", "10"})},
+    {"run-compare", words({"--compare", "a.rec", "b.jsonl", "--data", "levels"})},
+    // Found by the fuzzer: a comparison taken for a game's run without its length.
+    {"run-compare-found", std::string("--compare\0\336ed--compare\0\336ed", 26)},
 };
 
 } // namespace

@@ -256,7 +256,18 @@ void check_command_lines(const std::vector<std::string>& words)
         check(run.fps >= RUN_MIN_FPS && run.fps <= RUN_MAX_FPS, "a pace out of 1..1000");
         check(run.replay_path.empty() || (run.keys_path.empty() && !run.seed_given),
               "a replay with keys or a seed of its own");
+        check(run.compare[0].empty() && run.compare[1].empty(), "a run that holds a comparison");
         break;
+    case RunCommand::compare: {
+        // Two files named, and nothing of a game's run beside them (only --data).
+        const RunOptions none;
+        check(!run.compare[0].empty() && !run.compare[1].empty(), "a comparison without its files");
+        check(run.ticks == none.ticks && !run.seed_given && run.fps == none.fps &&
+                  run.keys_path.empty() && run.replay_path.empty() && run.record_path.empty() &&
+                  run.trace_path.empty() && run.snaps.empty() && !run.fingerprint,
+              "a comparison that holds a game's run");
+        break;
+    }
     case RunCommand::help:
         break;
     case RunCommand::bad:
