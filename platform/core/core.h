@@ -17,6 +17,13 @@ void windows_reset();
 void kit_reset();
 void keys_reset();
 
+// The key table (key_state.cpp). While held (inside a present, the game's waits and the menu's
+// hold; the calls nest), the back end's key and button reports wait in a table of their own; the
+// table the game tests takes them at the next look at the queue (core_keys_look, at PeekMessage
+// before the back end collects). Outside a hold a report reaches the game's table at once.
+void core_hold_key_reports(bool on);
+void core_keys_look();
+
 // PeekMessage runs the pump hooks once the back end has collected its events (hooks.cpp).
 void core_run_pump_hooks();
 // A present that showed a surface: counts it, advances the virtual clock, hands the frame to the

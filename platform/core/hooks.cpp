@@ -110,6 +110,9 @@ void core_presented(const PresentFrame& frame)
 {
     ++presents;
     virtual_clock_present(virtual_clock);
+    // What the back end hears while the picture is shown is the next tick's: the hooks see
+    // the keys this tick read.
+    core_hold_key_reports(true);
     if (!quiet)
         backend_present(frame);
     PresentSlot now[MAX_HOOKS];
@@ -120,6 +123,7 @@ void core_presented(const PresentFrame& frame)
         now[i].hook(frame, presents, now[i].context);
     // The menu holds the game here too: the intro draws its frames without a look at the queue.
     core_hold_while_paused();
+    core_hold_key_reports(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -173,11 +177,14 @@ void kit_tick_wait(int16_t n)
         return;
     virtual_clock_wait(virtual_clock, n);
     // A tick at a time, so that the menu can hold the game between them and the wait goes on
-    // afterwards with the ticks it still owes.
+    // afterwards with the ticks it still owes. Keys heard meanwhile reach the game at its next
+    // look at the queue.
+    core_hold_key_reports(true);
     for (int16_t i = 0; i < n; ++i) {
         backend_tick_wait(1);
         core_hold_while_paused();
     }
+    core_hold_key_reports(false);
 }
 
 void hooks_reset()

@@ -5,6 +5,13 @@
 // keys held rather than keeping one flag per code. The right and middle mouse buttons count as
 // keys for the any-key test; the left button does not. While a script plays the keys (a recorded
 // game), the back end's reports are passed over and only the script changes the table.
+//
+// The game's key tests read the table as it was at the last look at the queue, whatever the
+// back end hears in between: a back end may collect events while a picture is shown, while
+// the game waits or while the menu holds it (the window keys act at once), and what it hears
+// then goes into the reported table only, which the game's table takes at the next look. So a
+// tick's keys are the same from its first key test to its present, where a recording writes
+// them down, and a replay that sets them at the look gives the tick the very same keys.
 #include "platform/platform.h"
 
 #include "platform/backend.h"
@@ -21,48 +28,63 @@ struct HeldKey {
 // More keys than a keyboard can report held at once.
 constexpr int MAX_HELD = 128;
 
-HeldKey held[MAX_HELD];
-int held_count = 0;
-bool right_button = false;
-bool middle_button = false;
+struct KeyTable {
+    HeldKey held[MAX_HELD];
+    int held_count = 0;
+    bool right_button = false;
+    bool middle_button = false;
+};
+
+KeyTable seen;                       // what the game's key tests read
+KeyTable reported;                   // what the back end has reported, up to now
+int holding = 0;                     // inside a present, a wait or the menu: reports wait
 bool scripted = false;
 
-int find(int32_t key_id)
+int find(const KeyTable& table, int32_t key_id)
 {
-    for (int i = 0; i < held_count; ++i)
-        if (held[i].key_id == key_id)
+    for (int i = 0; i < table.held_count; ++i)
+        if (table.held[i].key_id == key_id)
             return i;
     return -1;
 }
 
-void set_key(int16_t scan_code, int32_t key_id, bool down)
+void set_key(KeyTable& table, int16_t scan_code, int32_t key_id, bool down)
 {
     if (key_id == 0)
         return;
-    int at = find(key_id);
+    int at = find(table, key_id);
     if (down) {
         if (at >= 0)
-            held[at].scan_code = scan_code;             // a repeat, or the code changed
-        else if (held_count < MAX_HELD)
-            held[held_count++] = HeldKey{key_id, scan_code};
+            table.held[at].scan_code = scan_code;       // a repeat, or the code changed
+        else if (table.held_count < MAX_HELD)
+            table.held[table.held_count++] = HeldKey{key_id, scan_code};
     } else if (at >= 0) {
-        held[at] = held[--held_count];
+        table.held[at] = table.held[--table.held_count];
     }
 }
 
-void release_all()
+void release_all(KeyTable& table)
 {
-    held_count = 0;
-    right_button = false;
-    middle_button = false;
+    table.held_count = 0;
+    table.right_button = false;
+    table.middle_button = false;
+}
+
+// A report reaches the game's table at once when nothing holds it (a look at the queue).
+void reported_changed()
+{
+    if (holding == 0)
+        seen = reported;
 }
 
 } // namespace
 
 void core_key_event(int16_t scan_code, int32_t key_id, bool down)
 {
-    if (!scripted)
-        set_key(scan_code, key_id, down);
+    if (scripted)
+        return;
+    set_key(reported, scan_code, key_id, down);
+    reported_changed();
 }
 
 void core_mouse_button(int16_t button, bool down)
@@ -70,21 +92,38 @@ void core_mouse_button(int16_t button, bool down)
     if (scripted)
         return;
     if (button == 2)
-        right_button = down;
+        reported.right_button = down;
     else if (button == 3)
-        middle_button = down;
+        reported.middle_button = down;
+    reported_changed();
 }
 
 void core_release_all_keys()
 {
+    if (scripted)
+        return;
+    release_all(reported);
+    reported_changed();
+}
+
+void core_hold_key_reports(bool on)
+{
+    holding += on ? 1 : -1;
+    if (holding < 0)
+        holding = 0;
+}
+
+void core_keys_look()
+{
     if (!scripted)
-        release_all();
+        seen = reported;
 }
 
 void core_script_keys(bool on)
 {
     scripted = on;
-    release_all();
+    release_all(seen);
+    release_all(reported);
 }
 
 bool core_keys_scripted()
@@ -95,15 +134,15 @@ bool core_keys_scripted()
 void core_script_key(int16_t scan_code, int32_t key_id, bool down)
 {
     if (scripted)
-        set_key(scan_code, key_id, down);
+        set_key(seen, scan_code, key_id, down);
 }
 
 int16_t kit_key_test(int16_t scan_code)
 {
     if (scan_code == 0)
-        return held_count > 0 || right_button || middle_button ? 1 : 0;
-    for (int i = 0; i < held_count; ++i)
-        if (held[i].scan_code == scan_code)
+        return seen.held_count > 0 || seen.right_button || seen.middle_button ? 1 : 0;
+    for (int i = 0; i < seen.held_count; ++i)
+        if (seen.held[i].scan_code == scan_code)
             return 1;
     return 0;
 }
@@ -111,18 +150,21 @@ int16_t kit_key_test(int16_t scan_code)
 void keys_reset()
 {
     scripted = false;
-    release_all();
+    holding = 0;
+    release_all(seen);
+    release_all(reported);
 }
 
 // ---------------------------------------------------------------------------------------------
-// The keys' state (hooks.h, core_save_state)
+// The keys' state (hooks.h, core_save_state): the game's table; the reports since the last look
+// take it over at the next one.
 
 void keys_save_state(std::vector<uint8_t>& out)
 {
-    state_put(out, &held_count, sizeof held_count);
-    state_put(out, held, sizeof(HeldKey) * size_t(held_count));
-    state_put(out, &right_button, sizeof right_button);
-    state_put(out, &middle_button, sizeof middle_button);
+    state_put(out, &seen.held_count, sizeof seen.held_count);
+    state_put(out, seen.held, sizeof(HeldKey) * size_t(seen.held_count));
+    state_put(out, &seen.right_button, sizeof seen.right_button);
+    state_put(out, &seen.middle_button, sizeof seen.middle_button);
     state_put(out, &scripted, sizeof scripted);
 }
 
@@ -134,9 +176,10 @@ void keys_restore_state(StateReader& in)
         in.ok = false;
         return;
     }
-    held_count = count;
-    in.take(held, sizeof(HeldKey) * size_t(count));
-    in.take(&right_button, sizeof right_button);
-    in.take(&middle_button, sizeof middle_button);
+    seen.held_count = count;
+    in.take(seen.held, sizeof(HeldKey) * size_t(count));
+    in.take(&seen.right_button, sizeof seen.right_button);
+    in.take(&seen.middle_button, sizeof seen.middle_button);
     in.take(&scripted, sizeof scripted);
+    reported = seen;
 }

@@ -528,8 +528,10 @@ void core_hold_while_paused()
         return;
     holding = true;
     held_since = backend_clock();
+    core_hold_key_reports(true);
     while (menu.open)
         backend_paused_frame();
+    core_hold_key_reports(false);
     paused_ticks += backend_clock() - held_since;
     holding = false;
 }

@@ -288,6 +288,7 @@ void PostQuitMessage(int16_t exit_code)
 
 void core_collect_events()
 {
+    core_keys_look();
     backend_pump_events();
     core_hold_while_paused();
 }
@@ -306,6 +307,8 @@ bool core_close_pending()
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove)
 {
+    // The keys heard since the last look reach the game's table now, then what is waiting.
+    core_keys_look();
     backend_pump_events();
     // The menu holds the game here, before any tool beside it looks at the queue.
     core_hold_while_paused();

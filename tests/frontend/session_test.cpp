@@ -104,6 +104,84 @@ TEST_F(SessionPlay, TheRecordedKeysPlayAndTheGameClosesWhenTheRecordingEnds)
         EXPECT_EQ(w.keys[size_t(t - 1)], keys_at(recording.keys, t)) << "tick " << t;
 }
 
+// A back end that hears keys while a picture is shown, as a window does: at the present of
+// some ticks a key goes down, goes up, or taps (down and up within the one present). The game
+// reads the keys at its last look at the queue before each tick; what it read is what the
+// recording must hold.
+struct KeysInPresents {
+    TickCounter counter;
+    int64_t limit = 0;
+    bool closed = false;
+    uint8_t read_at_look = 0;          // the keys at the last look, which the coming tick reads
+    std::vector<uint8_t> read;         // each tick's, tick 1 first
+};
+
+void keys_look(void* context)
+{
+    auto* k = static_cast<KeysInPresents*>(context);
+    tick_counter_look(k->counter, core_present_count());
+    k->read_at_look = keys_seen_now();
+    if (k->counter.ticks >= k->limit && !k->closed) {
+        k->closed = true;
+        PostMessage(GetActiveWindow(), WM_CLOSE, 0, 0);
+    }
+}
+
+// Runs before the recorder's hook, as a back end's own present does.
+void keys_in_present(const PresentFrame&, uint32_t, void* context)
+{
+    auto* k = static_cast<KeysInPresents*>(context);
+    if (!k->counter.loop_started)
+        return;
+    k->read.push_back(k->read_at_look);
+    const int64_t tick = k->counter.ticks + 1;          // the tick whose picture this is
+    constexpr int16_t UP = 72, RIGHT = 77, CTRL = 29, ANY = 30;
+    if (tick % 5 == 0)
+        core_key_event(UP, 1, true);                    // seen from the next tick on
+    if (tick % 5 == 2)
+        core_key_event(UP, 1, false);
+    if (tick % 7 == 3) {
+        core_key_event(CTRL, 2, true);                  // a tap no tick sees
+        core_key_event(CTRL, 2, false);
+    }
+    if (tick % 11 == 4)
+        core_key_event(RIGHT, 3, true);                 // one tick's
+    if (tick % 11 == 5)
+        core_key_event(RIGHT, 3, false);
+    if (tick % 13 == 6)
+        core_key_event(ANY, 4, true);
+    if (tick % 13 == 8)
+        core_release_all_keys();                        // the focus lost
+}
+
+TEST_F(SessionPlay, TheRecordingHoldsTheKeysEachTickReadWhenKeysComeDuringItsPresent)
+{
+    const std::string path = dir.file("live.rec");
+    KeysInPresents k;
+    k.limit = 120;
+    ASSERT_TRUE(core_add_pump_hook(keys_look, &k));
+    ASSERT_TRUE(core_add_present_hook(keys_in_present, &k));
+    ASSERT_TRUE(session_record(path.c_str()));
+    std::filesystem::current_path(SKYRAKE_DATA_DIR);
+    const int16_t status = WinMain(1, 0, "", SW_SHOWNORMAL);
+    core_remove_pump_hook(keys_look, &k);
+    core_remove_present_hook(keys_in_present, &k);
+    std::filesystem::current_path(old_dir);
+    ASSERT_TRUE(session_finish());
+    EXPECT_EQ(status, 0);
+
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(read_recording(path, recording, error)) << error;
+    ASSERT_EQ(static_cast<size_t>(recording.ticks), k.read.size());
+    int64_t with_keys = 0;
+    for (int64_t t = 1; t <= recording.ticks; ++t) {
+        EXPECT_EQ(keys_at(recording.keys, t), k.read[size_t(t - 1)]) << "tick " << t;
+        with_keys += k.read[size_t(t - 1)] != 0;
+    }
+    EXPECT_GT(with_keys, 20) << "the keys reached no tick: the check would prove nothing";
+}
+
 // What happens to a recording's name while its game plays, ten ticks into the game: whether
 // it happened (Windows keeps a file's name while the file is open, and refuses both).
 struct NameTaken {

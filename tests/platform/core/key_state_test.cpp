@@ -133,4 +133,68 @@ TEST_F(KeyState, WhileAScriptPlaysTheKeysTheBackEndIsPassedOver)
     EXPECT_EQ(kit_key_test(SCAN_CTRL), 1) << "the player's keys count again";
 }
 
+// What a back end hears while a picture is shown (the window collects its events there, so
+// that its own keys act at once) or while the game waits: it reaches the game's key tests at the
+// next look at the queue, never in the middle of a tick.
+struct Heard {
+    const char* what;
+    void (*before)();                  // outside any present: the state the step starts from
+    void (*during)();                  // inside the present (or the game's wait)
+    int16_t scan;                      // the code looked at
+    int16_t after_present, after_look;
+};
+
+const Heard heard_cases[] = {
+    {"a key down", [] {}, [] { core_key_event(SCAN_UP, 1, true); }, SCAN_UP, 0, 1},
+    {"a key up", [] { core_key_event(SCAN_UP, 1, true); },
+     [] { core_key_event(SCAN_UP, 1, false); }, SCAN_UP, 1, 0},
+    {"a tap no tick sees", [] {},
+     [] { core_key_event(SCAN_CTRL, 2, true); core_key_event(SCAN_CTRL, 2, false); }, SCAN_CTRL,
+     0, 0},
+    {"the focus lost", [] { core_key_event(SCAN_LEFT, 3, true); },
+     [] { core_release_all_keys(); }, SCAN_LEFT, 1, 0},
+    {"the right button", [] {}, [] { core_mouse_button(2, true); }, 0, 0, 1},
+};
+
+const Heard* heard_now = nullptr;
+
+void heard_during(const HeadlessFrame&, void*)
+{
+    heard_now->during();
+}
+
+TEST_F(KeyState, KeysHeardDuringAPresentOrAWaitReachTheGameAtItsNextLook)
+{
+    static const PALETTEENTRY colours[256] = {};
+    static const uint8_t pixel = 0;
+    const PresentFrame frame{&pixel, 1, 1, 1, colours, 0, 0, 0, 0};
+    headless_on_present(heard_during, nullptr);
+    for (const Heard& c : heard_cases) {
+        SCOPED_TRACE(c.what);
+        core_release_all_keys();
+        PeekMessage(nullptr, 0, 0, 0, PM_NOREMOVE);
+        c.before();
+        heard_now = &c;
+        core_presented(frame);
+        EXPECT_EQ(kit_key_test(c.scan), c.after_present) << "at the present's end";
+        PeekMessage(nullptr, 0, 0, 0, PM_NOREMOVE);
+        EXPECT_EQ(kit_key_test(c.scan), c.after_look) << "after the next look";
+
+        // The same heard while the game waits, holds nested inside.
+        core_release_all_keys();
+        PeekMessage(nullptr, 0, 0, 0, PM_NOREMOVE);
+        c.before();
+        core_hold_key_reports(true);
+        core_hold_key_reports(true);
+        c.during();
+        core_hold_key_reports(false);
+        EXPECT_EQ(kit_key_test(c.scan), c.after_present) << "inside the outer hold";
+        core_hold_key_reports(false);
+        EXPECT_EQ(kit_key_test(c.scan), c.after_present) << "after the hold, before a look";
+        PeekMessage(nullptr, 0, 0, 0, PM_NOREMOVE);
+        EXPECT_EQ(kit_key_test(c.scan), c.after_look) << "after the look that ends the wait";
+    }
+    headless_on_present(nullptr, nullptr);
+}
+
 } // namespace
