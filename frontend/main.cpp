@@ -12,6 +12,7 @@
 #include "frontend/options.h"
 #include "frontend/outputs.h"
 #include "frontend/session.h"
+#include "frontend/trace_writer.h"
 #include "frontend/viewer_control.h"
 #include "frontend/window_icon.h"
 #include "platform/backend.h"
@@ -106,6 +107,8 @@ int main(int argc, char** argv_given)
                                    ? std::string() : from_start(start, options.record_path);
     const std::string play = options.play_path.empty()
                                  ? std::string() : from_start(start, options.play_path);
+    const std::string trace = options.trace_path.empty()
+                                  ? std::string() : from_start(start, options.trace_path);
 
     // Nothing the game writes may be a file it reads, nor the settings file: checked by name
     // before anything is opened for writing.
@@ -119,6 +122,8 @@ int main(int argc, char** argv_given)
         outputs.push_back({"the settings file", conf});
     if (!record.empty())
         outputs.push_back({"--record", record});
+    if (!trace.empty())
+        outputs.push_back({"--trace", trace});
     const std::string clash = same_file_clash(inputs, outputs);
     if (!clash.empty()) {
         std::fprintf(stderr, "skyrake: %s\n", clash.c_str());
@@ -150,6 +155,11 @@ int main(int argc, char** argv_given)
     // The recording's file is made only once the game's loop has started: a start that fails
     // leaves an earlier file of that name as it was.
     if (!record.empty() && !session_record(record.c_str()))
+        return 2;
+    // The game's course as it is played; a recording watched gives it as the viewer first
+    // reaches each tick, however the player seeks.
+    if (!trace.empty() && !(play.empty() ? tracer_start(trace.c_str())
+                                         : tracer_start_fed(trace.c_str())))
         return 2;
     // A recording plays in the viewer: watched by the player at the window (--play), or
     // through to its end (--watch, which a page drives with its own bar).

@@ -168,13 +168,16 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* options,
                 return false;
             }
             o.scale_given = true;
-        } else if (name == "--record" || name == "--play" || name == "--watch") {
+        } else if (name == "--record" || name == "--play" || name == "--watch" ||
+                   name == "--trace") {
             if (!take_value() || value.empty()) {
                 *error = name + " needs a file";
                 return false;
             }
-            (name == "--record" ? o.record_path : o.play_path) = value;
-            if (name != "--record")
+            (name == "--record"  ? o.record_path
+             : name == "--trace" ? o.trace_path
+                                 : o.play_path) = value;
+            if (name == "--play" || name == "--watch")
                 o.watch = name == "--watch";
         } else if (name == "--at") {
             if (!take_value() || !parse_tick(value, &o.at)) {
@@ -209,6 +212,7 @@ const char* usage_text()
             "usage: skyrake [--data DIR] [--window WxH] [--fullscreen | --windowed]\n"
             "               [--scale stretch|aspect|integer|sharp]\n"
             "               [--record FILE | --play FILE [--at TICK] | --watch FILE]\n"
+            "               [--trace FILE]\n"
             "\n"
             "SkyRake, a side-scrolling shooter. The arrow keys or W A S D, or a gamepad's\n"
             "d-pad and left stick, steer; either Ctrl or Space, or the gamepad's south button\n"
@@ -237,6 +241,11 @@ const char* usage_text()
             "  --at TICK        with --play: open at that tick, paused\n"
             "  --watch FILE     play it through to its end and close (the web page drives\n"
             "                   this one with its own bar)\n"
+            "  --trace FILE     write the game's course into FILE as skyrake-run --trace\n"
+            "                   does, a line a tick (with --play or --watch: each tick of\n"
+            "                   the recording once, as the viewer first reaches it);\n"
+            "                   skyrake-run --compare FILE GAME.rec holds it against the\n"
+            "                   recording\n"
             "  --help           this text\n"
             "  --version        the version\n"
             "\n"
@@ -258,8 +267,9 @@ const char* usage_text()
              "Exit status: 0 when the window is closed; 1 when no display can be opened, the\n"
              "display goes away, or the game ends with a fatal error (a missing or damaged\n"
              "data file, say); 2 for a bad command line (an output that is one of the game's\n"
-             "files among them); 3 when the game closed but its recording or a screenshot\n"
-             "could not be written whole, or another file took its recording's name.\n";
+             "files among them); 3 when the game closed but its recording, its trace or a\n"
+             "screenshot could not be written whole, or another file took its recording's\n"
+             "name.\n";
         return t;
     }();
     return text.c_str();

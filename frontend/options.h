@@ -33,6 +33,7 @@ struct GameOptions {
     bool scale_given = false;          // --scale
     ScaleMode scale = ScaleMode::stretch;
     std::string record_path;           // --record FILE
+    std::string trace_path;            // --trace FILE: the game's course, as skyrake-run traces
     std::string play_path;             // --play FILE or --watch FILE
     bool watch = false;                // --watch: in the viewer, driven from outside (the page)
     int64_t at = -1;                   // --at T: the tick a recording opens at, paused; -1 none

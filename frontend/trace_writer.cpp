@@ -21,6 +21,7 @@ struct Tracer {
     bool open = false;                // a file is being written
     bool hashing = false;             // the fingerprint is being summed
     bool watching = false;            // the hooks are in
+    bool fed = false;                 // the file's lines come from tracer_line
     TickCounter counter;
     uint32_t last_view = 0;           // CRC of the latest present in the loop
     Sha256 sha;
@@ -32,7 +33,7 @@ Tracer tracer;
 // fingerprint sums the same bytes.
 void write_line(const std::string& line)
 {
-    if (tracer.open && !tracer.file.failed)
+    if (tracer.open && !tracer.fed && !tracer.file.failed)
         output_write(&tracer.file, line.data(), line.size());
     if (tracer.hashing)
         sha256_add(tracer.sha, line);
@@ -98,7 +99,9 @@ void stop_watching()
 
 } // namespace
 
-bool tracer_start(const char* path)
+namespace {
+
+bool open_trace(const char* path, bool fed)
 {
     if (tracer.open) {
         std::fprintf(stderr, "%s: --trace: a trace is already being written\n", program_name);
@@ -110,15 +113,34 @@ bool tracer_start(const char* path)
                      printable(path).c_str(), output_error_text(tracer.file).c_str());
         return false;
     }
-    if (!watch_the_game("--trace")) {
+    if (!fed && !watch_the_game("--trace")) {
         output_abandon(&tracer.file);
         return false;
     }
     tracer.open = true;
+    tracer.fed = fed;
     static bool finish_registered = false;
     if (!finish_registered)
         finish_registered = std::atexit(finish_at_exit) == 0;
     return true;
+}
+
+} // namespace
+
+bool tracer_start(const char* path)
+{
+    return open_trace(path, false);
+}
+
+bool tracer_start_fed(const char* path)
+{
+    return open_trace(path, true);
+}
+
+void tracer_line(const std::string& line)
+{
+    if (tracer.open && tracer.fed && !tracer.file.failed)
+        output_write(&tracer.file, line.data(), line.size());
 }
 
 bool tracer_fingerprint_start()

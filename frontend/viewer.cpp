@@ -8,6 +8,7 @@
 #include "frontend/sha256.h"
 #include "frontend/ticks.h"
 #include "frontend/trace_format.h"
+#include "frontend/trace_writer.h"
 #include "game/app/tick.h"
 #include "platform/backend.h"
 #include "platform/core/hooks.h"
@@ -88,8 +89,10 @@ void sum_course()
     const int64_t t = viewer.counter.ticks;
     if (t != viewer.summed + 1)
         return;
-    sha256_add(viewer.course, t == 0 ? format_trace_header(capture_trace_header())
-                                     : format_trace_tick(capture_trace_tick(t, viewer.frontier_view)));
+    const std::string line = t == 0 ? format_trace_header(capture_trace_header())
+                                    : format_trace_tick(capture_trace_tick(t, viewer.frontier_view));
+    sha256_add(viewer.course, line);
+    tracer_line(line);
     viewer.summed = t;
 }
 

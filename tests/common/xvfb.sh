@@ -3,7 +3,8 @@
 # A check sets check_name (how its failures begin), calls kit_start, and then has:
 #   fail, alive, need_tools        a failure with its step and logs; the game still running
 #   private_home, lsan_suppressions   a home of the check's own; the leak checker's exceptions
-#   start_xvfb, start_wm           a private X server on a free display; the tiny window manager
+#   start_xvfb, start_wm           a private X server on a free display (its screen xvfb_screen,
+#                                  default 1280x1024x24); the tiny window manager
 #   x, ms                          xdotool bounded in time; the clock in milliseconds
 #   wait_for                       a state waited for, with a ceiling only a hang reaches
 #   start_game, wait_for_window, wait_for_play, wait_end, close_game, run_without_display
@@ -116,7 +117,7 @@ wait_for() {
 # reset is refused, and on a loaded machine a reset takes long enough to be met.
 start_xvfb() {
     unset DISPLAY XAUTHORITY WAYLAND_DISPLAY
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-1280x1024x24}" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     xvfb_named() {
         kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended at once: $(cat "$work/xvfb.log")"
