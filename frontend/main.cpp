@@ -158,8 +158,7 @@ int main(int argc, char** argv_given)
         return 2;
     // The game's course as it is played; a recording watched gives it as the viewer first
     // reaches each tick, however the player seeks.
-    if (!trace.empty() && !(play.empty() ? tracer_start(trace.c_str())
-                                         : tracer_start_fed(trace.c_str())))
+    if (!trace.empty() && !tracer_start_played(trace.c_str(), !play.empty()))
         return 2;
     // A recording plays in the viewer: watched by the player at the window (--play), or
     // through to its end (--watch, which a page drives with its own bar).

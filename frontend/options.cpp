@@ -268,8 +268,8 @@ const char* usage_text()
              "display goes away, or the game ends with a fatal error (a missing or damaged\n"
              "data file, say); 2 for a bad command line (an output that is one of the game's\n"
              "files among them); 3 when the game closed but its recording, its trace or a\n"
-             "screenshot could not be written whole, or another file took its recording's\n"
-             "name.\n";
+             "screenshot could not be written whole, or when another file took its\n"
+             "recording's name.\n";
         return t;
     }();
     return text.c_str();

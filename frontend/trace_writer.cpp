@@ -22,6 +22,8 @@ struct Tracer {
     bool hashing = false;             // the fingerprint is being summed
     bool watching = false;            // the hooks are in
     bool fed = false;                 // the file's lines come from tracer_line
+    int64_t lines = 0;                // lines written into the file
+    bool place_empty = true;          // a trace without a line still takes its name
     TickCounter counter;
     uint32_t last_view = 0;           // CRC of the latest present in the loop
     Sha256 sha;
@@ -33,8 +35,10 @@ Tracer tracer;
 // fingerprint sums the same bytes.
 void write_line(const std::string& line)
 {
-    if (tracer.open && !tracer.fed && !tracer.file.failed)
+    if (tracer.open && !tracer.fed && !tracer.file.failed) {
         output_write(&tracer.file, line.data(), line.size());
+        ++tracer.lines;
+    }
     if (tracer.hashing)
         sha256_add(tracer.sha, line);
 }
@@ -101,7 +105,7 @@ void stop_watching()
 
 namespace {
 
-bool open_trace(const char* path, bool fed)
+bool open_trace(const char* path, bool fed, bool place_empty)
 {
     if (tracer.open) {
         std::fprintf(stderr, "%s: --trace: a trace is already being written\n", program_name);
@@ -119,6 +123,8 @@ bool open_trace(const char* path, bool fed)
     }
     tracer.open = true;
     tracer.fed = fed;
+    tracer.place_empty = place_empty;
+    tracer.lines = 0;
     static bool finish_registered = false;
     if (!finish_registered)
         finish_registered = std::atexit(finish_at_exit) == 0;
@@ -129,18 +135,20 @@ bool open_trace(const char* path, bool fed)
 
 bool tracer_start(const char* path)
 {
-    return open_trace(path, false);
+    return open_trace(path, false, true);
 }
 
-bool tracer_start_fed(const char* path)
+bool tracer_start_played(const char* path, bool fed)
 {
-    return open_trace(path, true);
+    return open_trace(path, fed, false);
 }
 
 void tracer_line(const std::string& line)
 {
-    if (tracer.open && tracer.fed && !tracer.file.failed)
+    if (tracer.open && tracer.fed && !tracer.file.failed) {
         output_write(&tracer.file, line.data(), line.size());
+        ++tracer.lines;
+    }
 }
 
 bool tracer_fingerprint_start()
@@ -167,6 +175,14 @@ bool tracer_finish()
     tracer.open = false;
     if (!tracer.hashing)
         stop_watching();
+    // A window game that never reached its loop (no display, a fatal error at its start) has
+    // no course: an earlier file of that name stays as it was. The runner's trace is there
+    // whatever happened, its lines whole.
+    if (!tracer.place_empty && !tracer.file.straight && !tracer.file.failed &&
+        tracer.lines == 0) {
+        output_abandon(&tracer.file);
+        return true;
+    }
     if (output_close(&tracer.file))
         return true;
     ++failed_outputs;

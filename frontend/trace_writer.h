@@ -10,9 +10,11 @@
 // tracer_finish puts in place. False, with one line on standard error, when no file can be
 // made there or there is no room for the tracer's hooks.
 bool tracer_start(const char* path);
-// As tracer_start, but the lines are the caller's, handed over with tracer_line, not taken
-// from the game's hooks: a viewer's course, each tick once as it first reaches it.
-bool tracer_start_fed(const char* path);
+// The window game's trace: as tracer_start, but a game that never reaches its loop (no display,
+// a fatal error at its start) leaves an earlier file of that name as it was, as its recording
+// does. fed: the lines are the caller's, handed over with tracer_line, not taken from the
+// game's hooks (a viewer's course, each tick once as it first reaches it).
+bool tracer_start_played(const char* path, bool fed);
 // A line of a fed trace (with its line break); nothing when none is being written.
 void tracer_line(const std::string& line);
 // Ends the trace: its file goes in place when every line was written, else it is removed and

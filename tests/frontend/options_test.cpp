@@ -98,6 +98,12 @@ TEST(GameOptions, GoodCommandLines)
     EXPECT_EQ(o.record_path, "a.keys");
     ASSERT_TRUE(parse({"--play=b.keys"}));
     EXPECT_EQ(o.play_path, "b.keys");
+    ASSERT_TRUE(parse({"--record", "a.rec", "--trace", "live.jsonl"}));
+    EXPECT_EQ(o.trace_path, "live.jsonl");
+    EXPECT_EQ(o.record_path, "a.rec") << "--trace is no recording";
+    ASSERT_TRUE(parse({"--trace=w.jsonl", "--watch", "a.rec"}));
+    EXPECT_EQ(o.trace_path, "w.jsonl");
+    EXPECT_TRUE(o.watch) << "--trace is no play";
     ASSERT_TRUE(parse({"--data", "x", "--help"}));
     EXPECT_TRUE(o.help) << "help through the launcher, which passes its --data first";
     ASSERT_TRUE(parse({"--version"}));
@@ -127,6 +133,8 @@ TEST(GameOptions, BadCommandLinesSayWhyInOneLine)
         {"--fullscreen with a value", {"--fullscreen=1"}, "--fullscreen takes no value"},
         {"--record without a file", {"--record"}, "--record needs a file"},
         {"--record and --play", {"--record", "a", "--play", "b"}, "cannot go together"},
+        {"--trace without a file", {"--trace"}, "--trace needs a file"},
+        {"--trace with an empty one", {"--trace="}, "--trace needs a file"},
         {"--at without --play", {"--at", "5"}, "--at goes with --play"},
         {"--at without a tick", {"--play", "a", "--at"}, "--at needs a tick"},
         {"--at below 0", {"--play", "a", "--at", "-1"}, "--at needs a tick"},
@@ -757,7 +765,7 @@ TEST(GameOptions, HelpNamesTheDefaultKeysTheFirstWindowAndEveryExitStatus)
                               "1 when no display can be opened, the\ndisplay goes away, or the game "
                               "ends with a fatal error",
                               "2 for a bad command line", "3 when the game closed",
-                              "another file took its recording's name", "392x223",
+                              "another file took its\nrecording's name", "392x223", "--trace FILE",
                               "two thirds of the desktop",
                               "$XDG_DATA_HOME/skyrake/screenshots", "W A S D", "Space"})
         EXPECT_NE(help.find(words), std::string::npos) << words;

@@ -3,7 +3,8 @@
 #
 #   faults_test.sh GAME DATA TINY_WM SHOTS
 #
-# Without a display: a --record that cannot start leaves the earlier recording as it was; a
+# Without a display: a --record or a --trace that cannot start leaves the earlier file as it was
+# (and one that is the other's file, or a data file, is refused with status 2); a
 # --record over a data file or window.conf, or a --play of window.conf, is refused (status 2);
 # outside text with escape codes (a command-line word, window.conf) reaches the terminal only
 # in the safe form; a FIFO as window.conf never blocks the start; without --data the game finds
@@ -62,6 +63,19 @@ run_headless "$work/rec" --data "$data" --record keep.rec
 [ "$status" = 1 ] || fail "status $status, not 1: $err"
 [ "$(cat "$work/rec/keep.rec")" = "$recording" ] || fail "the earlier recording changed"
 [ "$(ls -A "$work/rec")" = "keep.rec" ] || fail "it left $(ls -A "$work/rec")"
+
+step="--trace with no display"
+printf 'an earlier trace\n' >"$work/rec/keep.jsonl"
+run_headless "$work/rec" --data "$data" --record keep.rec --trace keep.jsonl
+[ "$status" = 1 ] || fail "status $status, not 1: $err"
+[ "$(cat "$work/rec/keep.jsonl")" = "an earlier trace" ] || fail "the earlier trace changed"
+[ "$(ls -A "$work/rec" | tr '\n' ' ')" = "keep.jsonl keep.rec " ] || fail "it left $(ls -A "$work/rec")"
+run_headless "$work/rec" --data "$data" --record keep.rec --trace ./keep.rec
+[ "$status" = 2 ] || fail "--trace over --record's file: status $status, not 2: $err"
+case "$err" in *"--trace"*"is the same file as"*"--record"* | *"--record"*"is the same file as"*"--trace"*) ;;
+    *) fail "--trace over --record's file said: $err" ;; esac
+run_headless "$work/rec" --data "$data" --trace "$data/SR.PCX"
+[ "$status" = 2 ] || fail "--trace over SR.PCX: status $status, not 2: $err"
 
 step="--record over a data file, over window.conf"
 rec_data=$(copy_data rec-data)
