@@ -94,6 +94,9 @@ bool read_side(const std::string& path, Side& side, std::string& error)
         error = "--compare: " + side.name + " " + read_fault_text(read, MAX_TRACE_BYTES);
         return false;
     }
+    // Read as written on any system: a trace checked out on Windows has CR LF line ends, and
+    // an editor's byte-order mark may come first.
+    drop_windows_line_ends(text);
     if (text.rfind(RECORDING_FIRST_LINE, 0) == 0) {
         side.is_recording = true;
         return read_recording(path, side.recording, error);

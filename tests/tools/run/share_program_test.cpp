@@ -14,6 +14,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -124,14 +125,36 @@ const CompareCase compare_cases[] = {
     {"OtherKeysFromTick300", "@crowd", "^climb", 1, "tick 300 differs first in idle.autopilot: 1 in "},
     {"OtherSeeds", "@crowd", "@pilot", 1, "the header differs first in seed: 14 in "},
     {"ShorterSecond", "@crowd", "^short", 1, " has 1000 ticks, "},
+    // As a Windows checkout or editor leaves a file: CR LF line ends, a byte-order mark.
+    {"TraceWithCrLf", "=pilot", "crlf:=pilot", 0, "the same: 600 ticks"},
+    {"TraceWithAByteOrderMark", "=pilot", "bom:=pilot", 0, "the same: 600 ticks"},
+    {"TraceWithBothAgainstItsRecording", "@pilot", "bom:crlf:=pilot", 0, "the same: 600 ticks"},
+    {"RecordingWithBoth", "bom:crlf:@pilot", "=pilot", 0, "the same: 600 ticks"},
+    {"TraceWithBothAndAScoreChanged", "@crowd", "bom:crlf:~crowd", 1,
+     "tick 417 differs first in score: "},
 };
 
-std::string side_file(const TempDir& dir, const std::string& what, const char* name)
+// The file of a side: "@game" a golden game's recording, "=game" its committed trace, a few
+// changed ones, or the text itself; "crlf:" before any of them gives it CR LF line ends, "bom:"
+// a byte-order mark first.
+std::string side_file(const TempDir& dir, std::string what, const char* name)
 {
+    bool crlf = false, bom = false;
+    for (bool more = true; more;) {
+        more = false;
+        for (auto [prefix, flag] : {std::pair{"crlf:", &crlf}, std::pair{"bom:", &bom}}) {
+            if (what.rfind(prefix, 0) == 0) {
+                what.erase(0, std::string(prefix).size());
+                *flag = more = true;
+            }
+        }
+    }
     std::string text;
-    if (what[0] == '@')
+    if (what[0] == '@' && !crlf && !bom)
         return GAMES + "/" + what.substr(1) + ".rec";
-    if (what[0] == '=')
+    if (what[0] == '@')
+        text = read_text_file(GAMES + "/" + what.substr(1) + ".rec");
+    else if (what[0] == '=')
         text = committed_trace(what.substr(1));
     else if (what == "~crowd")
         text = with_score_changed(committed_trace("crowd"), 417);
@@ -142,6 +165,11 @@ std::string side_file(const TempDir& dir, const std::string& what, const char* n
         text.replace(text.find("# end 1000"), 10, "# end 900");
     } else
         text = what;
+    if (crlf)
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+            text.insert(at, "\r");
+    if (bom)
+        text.insert(0, "\xEF\xBB\xBF");
     dir.write(name, text);
     return dir.file(name);
 }
@@ -201,6 +229,8 @@ const BadCase bad_cases[] = {
     {"DamagedRecording", {"--compare", "A", "B"}, "@crowd", "# skyrake recording\n# seed x\n", "line 2"},
     {"DamagedTrace", {"--compare", "A", "B"}, "=crowd", "{\"t\":0}\n{\"t\":1,\n", "line 2: not a trace line"},
     {"TraceCutShort", {"--compare", "A", "B"}, "=crowd", "{\"t\":0}", "cut short"},
+    {"CarriageReturnWithinALine", {"--compare", "A", "B"}, "=crowd", "{\"t\":0,\r\"u\":1}\n",
+     "line 1: not a trace line"},
     {"OneFile", {"--compare", "A"}, "@crowd", "", "--compare needs two files"},
     {"WithAGamesOption", {"--compare", "A", "A", "--ticks", "5"}, "@crowd", "", "--compare goes only with --data"},
 };
