@@ -210,7 +210,9 @@ TEST(Compare, TheGamePlayedSecondIsItsOwnStraightReplay)
 
 struct BadCase {
     const char* name;
-    std::vector<std::string> args;    // "A" and "B" stand for files written from a and b
+    // "A" and "B" stand for files written from a and b; "EMPTY" for a folder with no data,
+    // "CUT" for the build's data with SR.BMP cut short
+    std::vector<std::string> args;
     std::string a, b;
     std::string said;                 // a piece of standard error
 };
@@ -233,7 +235,26 @@ const BadCase bad_cases[] = {
      "line 1: not a trace line"},
     {"OneFile", {"--compare", "A"}, "@crowd", "", "--compare needs two files"},
     {"WithAGamesOption", {"--compare", "A", "A", "--ticks", "5"}, "@crowd", "", "--compare goes only with --data"},
+    // Data that cannot play the recordings gives no answer: not status 1, "different".
+    {"NoData", {"--compare", "A", "A", "--data", "EMPTY"}, "@crowd", "",
+     "SkyRake: SR.LEV not found.\nskyrake-run: --compare: the recordings cannot be played on "
+     "the data in "},
+    {"DamagedData", {"--compare", "A", "B", "--data", "CUT"}, "@crowd", "=crowd",
+     "skyrake-run: --compare: the recordings cannot be played on the data in "},
 };
+
+// The folder a data token of a BadCase stands for, made in dir.
+std::string data_folder(const TempDir& dir, const std::string& token)
+{
+    const std::filesystem::path folder = utf8_path(dir.file(token));
+    std::filesystem::create_directory(folder);
+    if (token == "CUT") {
+        for (const char* name : {"SR.LEV", "SR.BMP", "SR.PCX", "SR1.PCX"})
+            std::filesystem::copy_file(utf8_path(default_data_dir() + "/" + name), folder / name);
+        std::filesystem::resize_file(folder / "SR.BMP", 100);
+    }
+    return dir.file(token);
+}
 
 TEST_P(CompareRefused, IsBadInputWithStatus2)
 {
@@ -245,9 +266,11 @@ TEST_P(CompareRefused, IsBadInputWithStatus2)
             arg = side_file(dir, c.a, "a");
         else if (arg == "B")
             arg = side_file(dir, c.b, "b");
+        else if (arg == "EMPTY" || arg == "CUT")
+            arg = data_folder(dir, arg);
     const ProgramResult r = run_program(args);
     EXPECT_EQ(r.status, 2) << r.out << r.err;
-    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_NE(without_cr(r.err).find(c.said), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
 }
 
