@@ -330,7 +330,6 @@ struct ConfLine {
     std::string fault;           // a bad line: why
 };
 
-constexpr const char* UTF8_BOM = "\xEF\xBB\xBF";
 // The sections the game reads; the lines of any other are kept and mean nothing to it.
 constexpr const char* KNOWN_SECTIONS[] = {"", KEYS_SECTION};
 // The window's keys, above any section.
@@ -371,7 +370,7 @@ std::vector<ConfLine> split_lines(const std::string& text)
 {
     std::vector<ConfLine> lines;
     std::string section;
-    size_t at = text.compare(0, 3, UTF8_BOM) == 0 ? 3 : 0;
+    size_t at = byte_order_mark_length(text);
     for (int number = 1; at < text.size(); ++number) {
         ConfLine line;
         line.number = number;
@@ -531,7 +530,7 @@ std::string new_file_text()
 size_t insertion_point(const std::string& text, const std::vector<ConfLine>& lines,
                        const std::string& section)
 {
-    const size_t start = text.compare(0, 3, UTF8_BOM) == 0 ? 3 : 0;
+    const size_t start = byte_order_mark_length(text);
     size_t point = section.empty() ? start : std::string::npos;
     std::string in;                      // the section each line lies in, as headed
     for (const ConfLine& line : lines) {

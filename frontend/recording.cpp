@@ -130,6 +130,8 @@ std::string recording_end_line(int64_t ticks)
 bool parse_recording(std::string_view whole_text, Recording& recording, std::string& error)
 {
     Recording r;
+    // A byte-order mark an editor put before the first line is no part of it.
+    whole_text.remove_prefix(byte_order_mark_length(whole_text));
     // A last line without its line break was cut short while it was written: it is never
     // played, whatever it says ("517 up" may have been "517 up right"). The lines before it
     // are whole and play as they were.

@@ -1,6 +1,8 @@
 // trace_compare.cpp -- two traces compared: the first line that differs and its first field
 #include "frontend/trace_compare.h"
 
+#include "frontend/trace_format.h"
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -112,26 +114,9 @@ struct Parser {
     }
 };
 
-// The names of the places in the trace's arrays (frontend/trace_format.h).
-const std::vector<std::string>* element_names(const std::string& key)
-{
-    static const std::vector<std::string> cam = {"col", "row", "fine_x", "fine_y"};
-    static const std::vector<std::string> idle = {"ticks", "limit", "autopilot"};
-    static const std::vector<std::string> player = {"x", "y", "dx", "dy", "frame", "link"};
-    static const std::vector<std::string> actor = {"behaviour", "x",     "y",     "dx",
-                                                   "dy",        "frame", "sprite"};
-    if (key == "cam")
-        return &cam;
-    if (key == "idle")
-        return &idle;
-    if (key == "player")
-        return &player;
-    if (key == "actor")
-        return &actor;
-    return nullptr;
-}
-
-void flatten(const std::string& name, const std::string& key, const Value& v,
+// v under its name; key: the member it is (or "" in an array), an_actor: an element of the
+// trace's "actors".
+void flatten(const std::string& name, const std::string& key, bool an_actor, const Value& v,
              std::vector<TraceField>& out)
 {
     switch (v.kind) {
@@ -141,20 +126,25 @@ void flatten(const std::string& name, const std::string& key, const Value& v,
     case Value::Kind::object:
         for (size_t i = 0; i < v.member_names.size(); ++i) {
             const std::string& member = v.member_names[i];
-            flatten(name.empty() ? member : name + "." + member, member, v.member_values[i], out);
+            flatten(name.empty() ? member : name + "." + member, member, false,
+                    v.member_values[i], out);
         }
         return;
     case Value::Kind::array:
         break;
     }
-    const std::vector<std::string>* names = element_names(key);
-    if (names == nullptr)
+    // A list of the trace's own is named by its places (trace_format.h); any other array, the
+    // actors' among them, says how many it holds, then names its elements by their indices.
+    const bool actors = !an_actor && key == TRACE_ACTOR.key;
+    const TracePlaces places = an_actor ? trace_list_places(TRACE_ACTOR.key)
+                               : actors ? TracePlaces{}
+                                        : trace_list_places(key);
+    if (places.count == 0)
         out.push_back({name, std::to_string(v.items.size())});
     for (size_t i = 0; i < v.items.size(); ++i) {
-        const std::string place = names != nullptr && i < names->size()
-                                      ? name + "." + (*names)[i]
-                                      : name + "[" + std::to_string(i) + "]";
-        flatten(place, key == "actors" ? "actor" : "", v.items[i], out);
+        const std::string place = i < places.count ? name + "." + places.names[i]
+                                                   : name + "[" + std::to_string(i) + "]";
+        flatten(place, "", actors, v.items[i], out);
     }
 }
 
@@ -232,7 +222,7 @@ bool trace_fields(const std::string& line, std::vector<TraceField>& fields, std:
         error = "text after the object at column " + std::to_string(p.at + 1);
         return false;
     }
-    flatten("", "", v, fields);
+    flatten("", "", false, v, fields);
     return true;
 }
 

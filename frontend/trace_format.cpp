@@ -14,7 +14,7 @@
 #include <zlib.h>
 
 #include <cstdint>
-#include <initializer_list>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -28,20 +28,44 @@ void add_field(std::string& out, const char* name, int64_t value)
     out += std::to_string(value);
 }
 
-void add_list(std::string& out, std::initializer_list<int64_t> values)
+// ,"key": of one of the trace's lists.
+void add_key(std::string& out, const char* key)
+{
+    out += ",\"";
+    out += key;
+    out += "\":";
+}
+
+// A list's values, one a place of it (trace_format.h).
+template <size_t N>
+void add_list(std::string& out, const TraceList<N>&, const int64_t (&values)[N])
 {
     out += '[';
-    bool first = true;
-    for (int64_t v : values) {
-        if (!first)
+    for (size_t i = 0; i < N; ++i) {
+        if (i != 0)
             out += ',';
-        out += std::to_string(v);
-        first = false;
+        out += std::to_string(values[i]);
     }
     out += ']';
 }
 
 } // namespace
+
+TracePlaces trace_list_places(std::string_view key)
+{
+    const auto places = [](const auto& list) {
+        return TracePlaces{list.places.data(), list.places.size()};
+    };
+    if (key == TRACE_CAM.key)
+        return places(TRACE_CAM);
+    if (key == TRACE_IDLE.key)
+        return places(TRACE_IDLE);
+    if (key == TRACE_PLAYER.key)
+        return places(TRACE_PLAYER);
+    if (key == TRACE_ACTOR.key)
+        return places(TRACE_ACTOR);
+    return {};
+}
 
 int16_t sprite_index(const SpriteInfo* sprite)
 {
@@ -125,18 +149,22 @@ std::string format_trace_tick(const TraceTick& tick)
     add_field(out, "quota", tick.quota);
     out += ',';
     add_field(out, "threshold", tick.threshold);
-    out += ",\"cam\":";
-    add_list(out, {tick.cam_col, tick.cam_row, tick.fine_x, tick.fine_y});
-    out += ",\"idle\":";
-    add_list(out, {tick.idle_ticks, tick.idle_limit, tick.autopilot_on});
-    out += ",\"player\":";
+    add_key(out, TRACE_CAM.key);
+    add_list(out, TRACE_CAM, {tick.cam_col, tick.cam_row, tick.fine_x, tick.fine_y});
+    add_key(out, TRACE_IDLE.key);
+    add_list(out, TRACE_IDLE, {tick.idle_ticks, tick.idle_limit, tick.autopilot_on});
+    add_key(out, TRACE_PLAYER.key);
     if (tick.have_player) {
-        add_list(out, {tick.player_x, tick.player_y, tick.player_dx, tick.player_dy,
-                       tick.player_frame, tick.player_link ? 1 : 0});
+        add_list(out, TRACE_PLAYER,
+                 {tick.player_x, tick.player_y, tick.player_dx, tick.player_dy, tick.player_frame,
+                  tick.player_link ? 1 : 0});
     } else {
         out += "null";
     }
-    out += ",\"actors\":[";
+    add_key(out, TRACE_ACTOR.key);
+    out += '[';
+    // Its behaviour's name, then its numbers, in the places of TRACE_ACTOR.
+    static_assert(TRACE_ACTOR.places.size() == 7);
     for (size_t i = 0; i < tick.actors.size(); ++i) {
         const TraceActor& a = tick.actors[i];
         if (i != 0)

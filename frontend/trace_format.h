@@ -4,8 +4,11 @@
 #include "game/actors/actor.h"
 #include "platform/backend.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct SpriteInfo;
@@ -42,6 +45,28 @@ struct TraceTick {
     std::vector<TraceActor> actors;
     uint32_t view;             // CRC-32 of the 320 x 200 indices the tick presented
 };
+
+// The trace's lists: each a JSON array under its key, its places in this order. "actors" holds
+// one list of the actor's places a listed actor. The writer writes them by these and --compare
+// names a value by its place ("cam.fine_y", "actors[2].x").
+template <size_t N>
+struct TraceList {
+    const char* key;
+    std::array<const char*, N> places;
+};
+inline constexpr TraceList<4> TRACE_CAM = {"cam", {"col", "row", "fine_x", "fine_y"}};
+inline constexpr TraceList<3> TRACE_IDLE = {"idle", {"ticks", "limit", "autopilot"}};
+inline constexpr TraceList<6> TRACE_PLAYER = {"player", {"x", "y", "dx", "dy", "frame", "link"}};
+inline constexpr TraceList<7> TRACE_ACTOR = {
+    "actors", {"behaviour", "x", "y", "dx", "dy", "frame", "sprite"}};
+
+// The places of the list under key, one of the above (the actor's for "actors"): their names
+// and how many; none for any other key.
+struct TracePlaces {
+    const char* const* names = nullptr;
+    size_t count = 0;
+};
+TracePlaces trace_list_places(std::string_view key);
 
 // --- public routines --------------------------------------------------------------------------
 // The sprite's index in sprite_table, -1 for null or a sprite that is not in it.

@@ -55,6 +55,20 @@ bool parse_decimal(std::string_view text, size_t max_digits, int64_t lo, int64_t
     return true;
 }
 
+size_t byte_order_mark_length(std::string_view text)
+{
+    return text.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK ? BYTE_ORDER_MARK.size() : 0;
+}
+
+void drop_windows_line_ends(std::string& text)
+{
+    size_t kept = 0;
+    for (size_t i = byte_order_mark_length(text); i < text.size(); ++i)
+        if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n')
+            text[kept++] = text[i];
+    text.resize(kept);
+}
+
 std::string_view whole_lines(std::string_view text, int64_t* cut_line)
 {
     *cut_line = 0;

@@ -19,6 +19,15 @@ std::vector<std::string_view> words_of(std::string_view line);
 bool parse_decimal(std::string_view text, size_t max_digits, int64_t lo, int64_t hi,
                    int64_t& value);
 
+// The UTF-8 byte-order mark that Windows editors put before a text's first line: no part of
+// the text, wherever a text file is read (window.conf, a recording, a trace).
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+// How many bytes of text's start are a byte-order mark: its length, or 0.
+size_t byte_order_mark_length(std::string_view text);
+// A text as it reads everywhere: its byte-order mark and the carriage return before each line
+// break (CR LF, as a Windows checkout writes them) taken out; any other carriage return stays.
+void drop_windows_line_ends(std::string& text);
+
 // A written file's lines as far as its last line break. A last line without one was cut short
 // while it was written (a full disk, a killed program): it is left out, and *cut_line gets its
 // number (0 when there is none, or it holds only blanks).

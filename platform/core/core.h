@@ -30,6 +30,9 @@ void core_run_pump_hooks();
 // back end and then to the present hooks (hooks.cpp).
 void core_presented(const PresentFrame& frame);
 
+// The status a failing end (status not 0) ends with: the failure hook's, else status (hooks.cpp).
+int core_failure_status(int status);
+
 // The menu (menu.cpp, menu_draw.cpp). Holds the game while the menu is open: runs the back
 // end's paused frames until it closes (at PeekMessage, after a present, in the tick wait).
 void core_hold_while_paused();

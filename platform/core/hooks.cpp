@@ -27,6 +27,8 @@ int pump_hook_count = 0;
 PresentSlot present_hooks[MAX_HOOKS];
 int present_hook_count = 0;
 uint32_t presents = 0;
+CoreFailureHook failure_hook = nullptr;
+void* failure_context = nullptr;
 
 VirtualClock virtual_clock;
 bool virtual_in_use = false;
@@ -93,6 +95,17 @@ void core_remove_present_hook(CorePresentHook hook, void* context)
 uint32_t core_present_count()
 {
     return presents;
+}
+
+void core_on_failure(CoreFailureHook hook, void* context)
+{
+    failure_hook = hook;
+    failure_context = context;
+}
+
+int core_failure_status(int status)
+{
+    return failure_hook != nullptr ? failure_hook(status, failure_context) : status;
 }
 
 void core_run_pump_hooks()
@@ -192,6 +205,8 @@ void hooks_reset()
     pump_hook_count = 0;
     present_hook_count = 0;
     presents = 0;
+    failure_hook = nullptr;
+    failure_context = nullptr;
     virtual_clock = VirtualClock{};
     virtual_in_use = false;
     quiet = false;

@@ -27,6 +27,13 @@ void core_remove_pump_hook(CorePumpHook hook, void* context);
 bool core_add_present_hook(CorePresentHook hook, void* context);
 void core_remove_present_hook(CorePresentHook hook, void* context);
 
+// Called when the process ends with a failure (platform_exit with a status other than 0: the
+// game's fatal error, after its message): the status it ends with instead. A tool whose own
+// statuses mean something else has it (skyrake-run --compare, whose 1 says "different"). One
+// at a time; null takes it away.
+using CoreFailureHook = int (*)(int status, void* context);
+void core_on_failure(CoreFailureHook hook, void* context);
+
 // Presents made since the start (the ones that showed a surface).
 uint32_t core_present_count();
 

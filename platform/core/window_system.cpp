@@ -554,6 +554,8 @@ int16_t wsprintf(char* out_text, size_t size, const char* format, ...)
 
 void platform_exit(int status)
 {
+    if (status != 0)
+        status = core_failure_status(status);
     backend_shutdown();
     std::fflush(stdout);
     std::fflush(stderr);

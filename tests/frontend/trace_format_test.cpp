@@ -1,6 +1,8 @@
 // trace_format_test.cpp -- the trace's lines: their exact form, the behaviour names, what is read where
 #include "frontend/trace_format.h"
 
+#include "frontend/trace_compare.h"
+
 #include "game/actors/actor.h"
 #include "game/actors/enemy.h"
 #include "game/actors/intro.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,50 @@ TEST(TraceLine, TickHasEveryFieldInOrder)
               "\"player\":[930,-32768,15,-4,7,1],"
               "\"actors\":[[\"enemy_action\",1200,150,-3,2,1,5],[null,-5,0,0,0,0,-1]],"
               "\"view\":4294967295}\n");
+}
+
+// What the writer puts in each place of a list is what --compare names that place.
+TEST(TraceLine, EachValueIsReadBackUnderTheNameOfItsPlace)
+{
+    TraceTick t{};
+    t.t = 5;
+    t.cam_col = 11;
+    t.cam_row = 12;
+    t.fine_x = 13;
+    t.fine_y = 14;
+    t.idle_ticks = 21;
+    t.idle_limit = 22;
+    t.autopilot_on = 23;
+    t.have_player = true;
+    t.player_x = 31;
+    t.player_y = 32;
+    t.player_dx = 33;
+    t.player_dy = 34;
+    t.player_frame = 35;
+    t.player_link = true;
+    t.actors = {{"shot_action", 1, 2, 3, 4, 5, 6}, {"enemy_action", 41, 42, 43, 44, 45, 46}};
+    std::vector<TraceField> fields;
+    std::string error;
+    std::string line = format_trace_tick(t);
+    line.pop_back();                                  // its line break
+    ASSERT_TRUE(trace_fields(line, fields, error)) << error;
+    std::map<std::string, std::string> by_name;
+    for (const TraceField& f : fields)
+        by_name[f.name] = f.value;
+    const std::map<std::string, std::string> expected = {
+        {"t", "5"}, {"rng", "0"}, {"roll", "0"}, {"score", "0"}, {"kills", "0"}, {"quota", "0"},
+        {"threshold", "0"}, {"cam.col", "11"}, {"cam.row", "12"}, {"cam.fine_x", "13"},
+        {"cam.fine_y", "14"}, {"idle.ticks", "21"}, {"idle.limit", "22"},
+        {"idle.autopilot", "23"}, {"player.x", "31"}, {"player.y", "32"}, {"player.dx", "33"},
+        {"player.dy", "34"}, {"player.frame", "35"}, {"player.link", "1"}, {"actors", "2"},
+        {"actors[0].behaviour", "\"shot_action\""}, {"actors[0].x", "1"}, {"actors[0].y", "2"},
+        {"actors[0].dx", "3"}, {"actors[0].dy", "4"}, {"actors[0].frame", "5"},
+        {"actors[0].sprite", "6"}, {"actors[1].behaviour", "\"enemy_action\""},
+        {"actors[1].x", "41"}, {"actors[1].y", "42"}, {"actors[1].dx", "43"},
+        {"actors[1].dy", "44"}, {"actors[1].frame", "45"}, {"actors[1].sprite", "46"},
+        {"view", "0"}};
+    EXPECT_EQ(by_name, expected);
+    EXPECT_EQ(fields.size(), expected.size());
 }
 
 TEST(TraceLine, AnEmptyListAndNoPartner)

@@ -16,6 +16,7 @@
 #include "frontend/two_games.h"
 #include "frontend/trace_writer.h"
 #include "frontend/words.h"
+#include "platform/core/hooks.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -70,6 +71,18 @@ void report_missing_snaps()
     runner_report_missing_snaps();
 }
 
+// Without --data: the current folder when it holds SR.LEV, else where the program's own
+// layout keeps the data (beside it, its data/ folder, the installed one).
+void find_data_dir(RunOptions& options)
+{
+    if (!options.data_dir.empty())
+        return;
+    std::error_code here_error;
+    const std::filesystem::path here_path = std::filesystem::current_path(here_error);
+    const std::string here = here_error ? std::string(".") : file_name(here_path);
+    options.data_dir = data_dir_without_option("skyrake-run", here);
+}
+
 // ---------------------------------------------------------------------------------------------
 // --compare A B
 
@@ -94,6 +107,9 @@ bool read_side(const std::string& path, Side& side, std::string& error)
         error = "--compare: " + side.name + " " + read_fault_text(read, MAX_TRACE_BYTES);
         return false;
     }
+    // Read as written on any system: a trace checked out on Windows has CR LF line ends, and
+    // an editor's byte-order mark may come first.
+    drop_windows_line_ends(text);
     if (text.rfind(RECORDING_FIRST_LINE, 0) == 0) {
         side.is_recording = true;
         return read_recording(path, side.recording, error);
@@ -124,9 +140,20 @@ bool read_side(const std::string& path, Side& side, std::string& error)
     return true;
 }
 
+// The game ended itself with a fatal error, its message said why: the data it was given
+// cannot play the recordings, and there is no answer.
+int unplayable_data(int, void* data_dir)
+{
+    std::fprintf(stderr,
+                 "skyrake-run: --compare: the recordings cannot be played on the data in %s\n",
+                 printable(*static_cast<const std::string*>(data_dir)).c_str());
+    return EXIT_BAD_OPTIONS;
+}
+
 // The traces of both, the recordings among them played in this one process, then the first
 // difference; the header's, before anything is played, when the recordings start differently.
-int compare_games(const RunOptions& options)
+// Data that cannot play them is bad input, as a file that is no game is: status 2, never 1.
+int compare_games(RunOptions& options)
 {
     Side sides[2];
     std::string error;
@@ -157,21 +184,24 @@ int compare_games(const RunOptions& options)
         if (side.is_recording)
             games.push_back(&side.recording);
     if (!games.empty()) {
+        find_data_dir(options);
         std::error_code ec;
-        if (!std::filesystem::is_directory(options.data_dir, ec))
+        if (!std::filesystem::is_directory(file_path(options.data_dir), ec))
             return bad_input("--data: no such directory: " + printable(options.data_dir));
-        std::filesystem::current_path(options.data_dir, ec);
+        std::filesystem::current_path(file_path(options.data_dir), ec);
         if (ec)
             return bad_input("--data: cannot enter " + printable(options.data_dir) + ": " +
                              ec.message());
         static std::vector<std::string> traces;
         if (!two_games_install(games, &traces))
             return EXIT_BAD_OPTIONS;
+        core_on_failure(unplayable_data, &options.data_dir);
         const int status = WinMain(1, 0, "", SW_SHOWNORMAL);
+        core_on_failure(nullptr, nullptr);
         if (status != 0 || !two_games_played()) {
             std::fprintf(stderr, "skyrake-run: --compare: the games could not be played to their "
                                  "ends\n");
-            return status != 0 ? status : 1;
+            return EXIT_BAD_OPTIONS;
         }
         size_t next = 0;
         for (Side& side : sides)
@@ -210,16 +240,10 @@ int main(int argc, char** argv)
     case RunCommand::compare:
         break;
     }
-    // Without --data: the current folder when it holds SR.LEV, else where the program's own
-    // layout keeps the data (beside it, its data/ folder, the installed one).
-    if (options.data_dir.empty()) {
-        std::error_code here_error;
-        const std::filesystem::path here_path = std::filesystem::current_path(here_error);
-        const std::string here = here_error ? std::string(".") : file_name(here_path);
-        options.data_dir = data_dir_without_option("skyrake-run", here);
-    }
+    // Two traces are compared without any data.
     if (command == RunCommand::compare)
         return compare_games(options);
+    find_data_dir(options);
 
     // Nothing this run writes may be a file it reads, or another file it writes: checked by
     // name before anything is opened for writing.

@@ -62,6 +62,12 @@ TEST(RunNames, OutputsInputsAndDataKeepTheNamesTyped)
     ASSERT_EQ(again.ticks.size(), first.ticks.size());
     for (size_t t = 0; t < first.ticks.size(); ++t)
         EXPECT_EQ(again.ticks[t]["cam"][0].num(), first.ticks[t]["cam"][0].num()) << t;
+
+    // And compared with its trace, played on the data there.
+    r = run_program({"--compare", dir + "/" + record, dir + "/" + replayed, "--data",
+                     dir + "/data \u00e9"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("the same: 3 ticks"), std::string::npos) << r.out << r.err;
 }
 
 // Where the data lies beside a copy of the program, started from a folder of its own.

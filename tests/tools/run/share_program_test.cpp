@@ -14,6 +14,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -124,14 +125,36 @@ const CompareCase compare_cases[] = {
     {"OtherKeysFromTick300", "@crowd", "^climb", 1, "tick 300 differs first in idle.autopilot: 1 in "},
     {"OtherSeeds", "@crowd", "@pilot", 1, "the header differs first in seed: 14 in "},
     {"ShorterSecond", "@crowd", "^short", 1, " has 1000 ticks, "},
+    // As a Windows checkout or editor leaves a file: CR LF line ends, a byte-order mark.
+    {"TraceWithCrLf", "=pilot", "crlf:=pilot", 0, "the same: 600 ticks"},
+    {"TraceWithAByteOrderMark", "=pilot", "bom:=pilot", 0, "the same: 600 ticks"},
+    {"TraceWithBothAgainstItsRecording", "@pilot", "bom:crlf:=pilot", 0, "the same: 600 ticks"},
+    {"RecordingWithBoth", "bom:crlf:@pilot", "=pilot", 0, "the same: 600 ticks"},
+    {"TraceWithBothAndAScoreChanged", "@crowd", "bom:crlf:~crowd", 1,
+     "tick 417 differs first in score: "},
 };
 
-std::string side_file(const TempDir& dir, const std::string& what, const char* name)
+// The file of a side: "@game" a golden game's recording, "=game" its committed trace, a few
+// changed ones, or the text itself; "crlf:" before any of them gives it CR LF line ends, "bom:"
+// a byte-order mark first.
+std::string side_file(const TempDir& dir, std::string what, const char* name)
 {
+    bool crlf = false, bom = false;
+    for (bool more = true; more;) {
+        more = false;
+        for (auto [prefix, flag] : {std::pair{"crlf:", &crlf}, std::pair{"bom:", &bom}}) {
+            if (what.rfind(prefix, 0) == 0) {
+                what.erase(0, std::string(prefix).size());
+                *flag = more = true;
+            }
+        }
+    }
     std::string text;
-    if (what[0] == '@')
+    if (what[0] == '@' && !crlf && !bom)
         return GAMES + "/" + what.substr(1) + ".rec";
-    if (what[0] == '=')
+    if (what[0] == '@')
+        text = read_text_file(GAMES + "/" + what.substr(1) + ".rec");
+    else if (what[0] == '=')
         text = committed_trace(what.substr(1));
     else if (what == "~crowd")
         text = with_score_changed(committed_trace("crowd"), 417);
@@ -142,6 +165,11 @@ std::string side_file(const TempDir& dir, const std::string& what, const char* n
         text.replace(text.find("# end 1000"), 10, "# end 900");
     } else
         text = what;
+    if (crlf)
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+            text.insert(at, "\r");
+    if (bom)
+        text.insert(0, "\xEF\xBB\xBF");
     dir.write(name, text);
     return dir.file(name);
 }
@@ -182,7 +210,9 @@ TEST(Compare, TheGamePlayedSecondIsItsOwnStraightReplay)
 
 struct BadCase {
     const char* name;
-    std::vector<std::string> args;    // "A" and "B" stand for files written from a and b
+    // "A" and "B" stand for files written from a and b; "EMPTY" for a folder with no data,
+    // "CUT" for the build's data with SR.BMP cut short
+    std::vector<std::string> args;
     std::string a, b;
     std::string said;                 // a piece of standard error
 };
@@ -201,9 +231,30 @@ const BadCase bad_cases[] = {
     {"DamagedRecording", {"--compare", "A", "B"}, "@crowd", "# skyrake recording\n# seed x\n", "line 2"},
     {"DamagedTrace", {"--compare", "A", "B"}, "=crowd", "{\"t\":0}\n{\"t\":1,\n", "line 2: not a trace line"},
     {"TraceCutShort", {"--compare", "A", "B"}, "=crowd", "{\"t\":0}", "cut short"},
+    {"CarriageReturnWithinALine", {"--compare", "A", "B"}, "=crowd", "{\"t\":0,\r\"u\":1}\n",
+     "line 1: not a trace line"},
     {"OneFile", {"--compare", "A"}, "@crowd", "", "--compare needs two files"},
     {"WithAGamesOption", {"--compare", "A", "A", "--ticks", "5"}, "@crowd", "", "--compare goes only with --data"},
+    // Data that cannot play the recordings gives no answer: not status 1, "different".
+    {"NoData", {"--compare", "A", "A", "--data", "EMPTY"}, "@crowd", "",
+     "SkyRake: SR.LEV not found.\nskyrake-run: --compare: the recordings cannot be played on "
+     "the data in "},
+    {"DamagedData", {"--compare", "A", "B", "--data", "CUT"}, "@crowd", "=crowd",
+     "skyrake-run: --compare: the recordings cannot be played on the data in "},
 };
+
+// The folder a data token of a BadCase stands for, made in dir.
+std::string data_folder(const TempDir& dir, const std::string& token)
+{
+    const std::filesystem::path folder = utf8_path(dir.file(token));
+    std::filesystem::create_directory(folder);
+    if (token == "CUT") {
+        for (const char* name : {"SR.LEV", "SR.BMP", "SR.PCX", "SR1.PCX"})
+            std::filesystem::copy_file(utf8_path(default_data_dir() + "/" + name), folder / name);
+        std::filesystem::resize_file(folder / "SR.BMP", 100);
+    }
+    return dir.file(token);
+}
 
 TEST_P(CompareRefused, IsBadInputWithStatus2)
 {
@@ -215,9 +266,11 @@ TEST_P(CompareRefused, IsBadInputWithStatus2)
             arg = side_file(dir, c.a, "a");
         else if (arg == "B")
             arg = side_file(dir, c.b, "b");
+        else if (arg == "EMPTY" || arg == "CUT")
+            arg = data_folder(dir, arg);
     const ProgramResult r = run_program(args);
     EXPECT_EQ(r.status, 2) << r.out << r.err;
-    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_NE(without_cr(r.err).find(c.said), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
 }
 
