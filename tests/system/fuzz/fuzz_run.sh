@@ -70,8 +70,9 @@ while [ $# -ge 3 ]; do
         echo "--- last lines of $log:" >&2
         tail -n 30 "$log" >&2
     else
-        grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$log" | tr '\n' ' '
-        echo
+        # What the run reached (the same on every run of the same tree in the short mode).
+        done_line=$(grep -m1 -E '^#[0-9]+[[:space:]]+DONE' "$log" | grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+')
+        echo "$(grep -E '^stat::number_of_executed_units' "$log" | tr -s ' '); ${done_line:-no final line}"
     fi
 done
 [ $# -eq 0 ] || { echo "fuzz_run.sh: the fuzzers come as FUZZER KIND RUNS" >&2 && exit 2; }

@@ -17,6 +17,8 @@
 #   - SKYRAKE_PRESENT=renderer (SDL's OpenGL renderer, the fallback) shows the picture too;
 #   - SKYRAKE_PRESENT=surface (no window surface on Wayland): the game ends with status 1 and
 #     says why, instead of running unseen;
+#   - a game played under a storm of keys (tests/common/key_storm.sh) on a loaded machine, with
+#     --record and --trace: its trace is its recording's replay, byte for byte;
 #   - weston killed while the game plays: the game ends with status 1 and says the display went
 #     away, its recording finished whole.
 # Screenshots and logs are kept in SHOTS. Every step waits for what it needs to see (tests/common/
@@ -242,6 +244,38 @@ grep -q "skyrake: no way to show a picture in the window on SDL's wayland driver
 grep -q "The game's window cannot be opened." "$shot_dir/surface.err" ||
     fail "the game did not end through its fatal error: $(cat "$shot_dir/surface.err")"
 unset SKYRAKE_PRESENT
+
+# --- a storm of keys on a loaded machine: the game played is its recording's replay ------------
+. "$(dirname "${BASH_SOURCE[0]}")/../../common/key_storm.sh"
+step="the storm: the start"
+start_game storm "$data" --window 960x600 --record "$work/storm.rec" --trace "$work/storm.jsonl"
+find_window storm
+# The game's window weston's active one, with the keyboard: a click on it (the left button is
+# no key to the game).
+activate() {
+    point_at $((win_x + win_w / 2)) $((win_y + win_h / 2))
+    x click 1 || fail "xdotool could not click"
+}
+x windowfocus --sync "$output" || fail "cannot give weston's window the keyboard"
+activate
+storm_refocus=activate
+storm_load_start
+step="the storm in the opening and the intro"
+storm 2 "$output"
+step="the storm in play"
+wait_for_play "$work/storm.rec"
+storm 10 "$output"
+storm_load_stop
+cp "$work/storm.rec" "$shot_dir/"
+step="the storm: Quit"
+x key Escape || fail "xdotool could not press Esc"
+wait_for menu_shown || fail "Esc showed no menu over the picture"
+x key Up Return || fail "xdotool could not choose Quit"
+wait_end "Quit"
+[ "$status" = 0 ] || fail "Quit ended the game with status $status"
+cp "$work/storm.rec" "$work/storm.jsonl" "$shot_dir/"
+step="the storm: the live game against its replay"
+storm_replayed wayland "$work/storm.jsonl" "$work/storm.rec"
 
 # --- the compositor killed under the game (last: weston is gone after it) --------------------------
 step="the compositor killed"

@@ -18,6 +18,8 @@
 #   - without SR.LEV the game shows "SR.LEV not found." in a Windows message box and, once it is
 #     closed, ends with status 1;
 #   - Esc shows the menu and its Quit ends the game with status 0;
+#   - a game played under a storm of keys (tests/common/key_storm.sh) on a loaded machine, with
+#     --record and --trace: its trace is its recording's replay by skyrake-run.exe, byte for byte;
 #   - a first start (no window.conf) shows the card with the controls over the opening picture,
 #     a key ends it, and the window's settings are kept for the next start;
 #   - the release zip holds no path of the build machine; unpacked under a folder named in
@@ -183,6 +185,29 @@ x key Return || fail "cannot press Return"
 wait_end "Quit from the menu"
 [ "$status" = 0 ] || fail "Quit ended the game with status $status, not 0"
 grep -q '^# end [0-9]' "$shot_dir/menu.rec" || fail "the recording Quit ended has no end line"
+
+# --- a storm of keys on a loaded machine: the game played is its recording's replay ------------
+. "$(dirname "${BASH_SOURCE[0]}")/../../common/key_storm.sh"
+step="the storm: the start"
+rm -f "$shot_dir/storm.rec" "$shot_dir/storm.jsonl"
+start_game storm "$data" --window 960x600 --record "$shot_dir/storm.rec" --trace "$shot_dir/storm.jsonl"
+wait_for_window
+click 200 120
+storm_load_start
+step="the storm in the opening and the intro"
+storm 2 "$win"
+step="the storm in play"
+wait_for_play "$shot_dir/storm.rec"
+storm 10 "$win"
+storm_load_stop
+step="the storm: Quit"
+x key Escape || fail "cannot press Esc"
+wait_for menu_seen || fail "Esc showed no menu over the picture"
+x key Up Return || fail "cannot choose Quit"
+wait_end "Quit from the menu"
+[ "$status" = 0 ] || fail "Quit ended the game with status $status, not 0"
+step="the storm: the live game against its replay"
+storm_replayed wine "$shot_dir/storm.jsonl" "$shot_dir/storm.rec"
 
 # --- the first start: the card with the controls ---------------------------------------------------
 step="first start: the card"
