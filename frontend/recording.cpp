@@ -178,6 +178,22 @@ bool parse_recording(std::string_view whole_text, Recording& recording, std::str
                                              std::to_string(end_line) + ")");
             return false;
         }
+        std::string kind, what;
+        CourseCheckpoint check{};
+        if (!parse_course_line(words, kind, r.data, check, what)) {
+            error = at_line(line_number, what);
+            return false;
+        }
+        if (kind == "check") {
+            if (!r.checkpoints.empty() && check.tick <= r.checkpoints.back().tick) {
+                error = at_line(line_number, "the checkpoint of tick " +
+                                                 std::to_string(check.tick) +
+                                                 " comes after that of tick " +
+                                                 std::to_string(r.checkpoints.back().tick));
+                return false;
+            }
+            r.checkpoints.push_back(check);
+        }
         if (is_end_line(words)) {
             int64_t ticks = 0;
             if (words.size() != 3 || !parse_number(words[2], 0, INT32_MAX, ticks)) {
@@ -199,6 +215,12 @@ bool parse_recording(std::string_view whole_text, Recording& recording, std::str
         return false;
     }
     if (r.ended) {
+        if (!r.checkpoints.empty() && r.checkpoints.back().tick > r.ticks) {
+            error = at_line(end_line, "the end at tick " + std::to_string(r.ticks) +
+                                          " comes before the checkpoint of tick " +
+                                          std::to_string(r.checkpoints.back().tick));
+            return false;
+        }
         if (!r.keys.empty() && r.keys.back().tick > r.ticks) {
             error = at_line(end_line, "the end at tick " + std::to_string(r.ticks) +
                                           " comes before the key line of tick " +

@@ -5,6 +5,10 @@
 //   T name...                  (whenever the set of keys down changes; "T none" when none)
 //   # end T                    (the ticks the game ran, once it has closed)
 //
+// Among them, comment lines that say what the game was played on and where it went
+// (frontend/course_check.h): "# data D" after the header, "# check T score S course C" every
+// COURSE_CHECK_TICKS ticks. Recordings without them play as they always did.
+//
 // While the game runs, the recorder keeps the comment "# game in progress" after the last line
 // (the room of the end line, frontend/session.cpp). A last line without its line break was cut
 // short as it was written and is never read.
@@ -13,11 +17,13 @@
 // with skyrake-run --keys (which reads only the key lines).
 #pragma once
 
+#include "frontend/course_check.h"
 #include "frontend/key_script.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // --- constants --------------------------------------------------------------------------------
 constexpr const char* RECORDING_FIRST_LINE = "# skyrake recording";
@@ -33,6 +39,8 @@ struct Recording {
     bool ended = false;             // the end line was there: the game closed normally
     int64_t ticks = 0;              // the end line's count, else the last key line's tick
     int64_t cut_line = 0;           // a last line cut short (no line break), left out; 0: none
+    std::string data;               // the data it was played on ("# data"), "" when not said
+    std::vector<CourseCheckpoint> checkpoints;   // "# check" lines, their ticks rising
 };
 
 // --- public routines --------------------------------------------------------------------------

@@ -13,9 +13,11 @@
 #include "game/actors/intro.h"
 #include "files/files.h"
 #include "files/shown.h"
+#include "frontend/course_check.h"
 #include "frontend/key_script.h"
 #include "frontend/recording.h"
 #include "frontend/ticks.h"
+#include "frontend/trace_format.h"
 #include "frontend/trace_writer.h"
 #include "frontend/words.h"
 #include "platform/core/hooks.h"
@@ -45,9 +47,16 @@ struct Recorder {
     TickCounter counter;
     int64_t ticks_presented = 0;
     uint8_t keys = 0;                 // no key is down before tick 1
+    uint32_t check_view = 0;          // CRC of the latest present of a checkpoint's tick
 };
 
 Recorder recorder;
+
+// Tick t has a checkpoint.
+bool checked_tick(int64_t t)
+{
+    return t > 0 && t % COURSE_CHECK_TICKS == 0;
+}
 
 // While the game runs, the file ends with this comment line, which holds the room that the end
 // line will take; so a recording that cannot go on can always be marked as ended, even on a
@@ -94,7 +103,9 @@ void record_line(const std::string& line, int64_t tick)
 // (no display, no SR.LEV) loses nothing.
 void begin_recording()
 {
-    const std::string text = recording_header(rng_state, frame_rate, pose_divisor);
+    // The data the game is played on (it reads its files from here) goes with the header.
+    const std::string text = recording_header(rng_state, frame_rate, pose_divisor) +
+                             recording_data_text("");
     if (!output_open(&recorder.file, recorder.path) ||
         !output_write(&recorder.file, text.data(), text.size()) ||
         !output_write(&recorder.file, reserve().data(), reserve().size()) ||
@@ -107,16 +118,32 @@ void begin_recording()
     recorder.whole = static_cast<int64_t>(text.size());
 }
 
+// At the look after a checkpoint's tick: where the game is, as its trace line says.
 void recorder_look(void*)
 {
-    if (tick_counter_look(recorder.counter, core_present_count()) == TickEvent::loop_started)
+    switch (tick_counter_look(recorder.counter, core_present_count())) {
+    case TickEvent::loop_started:
         begin_recording();
+        break;
+    case TickEvent::tick_ended:
+        if (checked_tick(recorder.counter.ticks)) {
+            const TraceTick t = capture_trace_tick(recorder.counter.ticks, recorder.check_view);
+            record_line(recording_check_line(course_checkpoint(t.t, t.score,
+                                                               format_trace_tick(t))),
+                        recorder.counter.ticks + 1);
+        }
+        break;
+    case TickEvent::nothing:
+        break;
+    }
 }
 
-void recorder_present(const PresentFrame&, uint32_t, void*)
+void recorder_present(const PresentFrame& frame, uint32_t, void*)
 {
     if (!recorder.counter.loop_started)
         return;
+    if (checked_tick(recorder.counter.ticks + 1))
+        recorder.check_view = present_view_crc(frame);
     const int64_t tick = ++recorder.ticks_presented;
     const uint8_t keys = keys_seen_now();
     if (keys != recorder.keys) {
@@ -189,6 +216,8 @@ struct Player {
     TickCounter counter;
     uint8_t keys = 0;
     bool closing = false;
+    CourseCheck check;
+    uint32_t check_view = 0;          // CRC of the latest present of a checkpoint's tick
 };
 
 Player player_state;
@@ -212,8 +241,18 @@ void check_start(const Recording& r)
 void player_look(void*)
 {
     Player& p = player_state;
-    if (tick_counter_look(p.counter, core_present_count()) == TickEvent::loop_started)
+    const TickEvent event = tick_counter_look(p.counter, core_present_count());
+    if (event == TickEvent::loop_started) {
         check_start(p.recording);
+        if (course_check_start(p.check, p.recording.checkpoints, p.recording.data))
+            std::fprintf(stderr, "%s: warning: %s\n", program_name,
+                         course_other_data_text(p.path).c_str());
+    } else if (event == TickEvent::tick_ended && checked_tick(p.counter.ticks) && !p.closing) {
+        const TraceTick t = capture_trace_tick(p.counter.ticks, p.check_view);
+        if (course_check_tick(p.check, t.t, t.score, format_trace_tick(t)))
+            std::fprintf(stderr, "%s: %s\n", program_name,
+                         course_left_text(p.path, p.check).c_str());
+    }
     if (!p.counter.loop_started || p.closing)
         return;
     if (p.counter.ticks >= p.recording.ticks) {
@@ -224,6 +263,13 @@ void player_look(void*)
     }
     // The keys of the tick that a quiet queue now starts.
     hold_keys(keys_at(p.recording.keys, p.counter.ticks + 1));
+}
+
+void player_present(const PresentFrame& frame, uint32_t, void*)
+{
+    Player& p = player_state;
+    if (p.counter.loop_started && checked_tick(p.counter.ticks + 1))
+        p.check_view = present_view_crc(frame);
 }
 
 } // namespace
@@ -265,7 +311,9 @@ bool session_play(const char* path)
         return false;
     }
     warn_of_an_unfinished_recording(path, recording);
-    if (!core_add_pump_hook(player_look, nullptr)) {
+    if (!core_add_pump_hook(player_look, nullptr) ||
+        !core_add_present_hook(player_present, nullptr)) {
+        core_remove_pump_hook(player_look, nullptr);
         std::fprintf(stderr, "%s: no room for another watcher of the game\n", program_name);
         return false;
     }
@@ -276,6 +324,11 @@ bool session_play(const char* path)
                            player_state.recording.fps);
     core_script_keys(true);
     return true;
+}
+
+int64_t session_play_left_at()
+{
+    return player_state.check.left_at;
 }
 
 void warn_of_an_unfinished_recording(const char* path, const Recording& recording)

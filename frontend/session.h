@@ -14,8 +14,11 @@
 // file can be made there.
 bool session_record(const char* path);
 // Replays the recorded game in path instead of the keyboard; false (message on stderr) if it
-// cannot be read.
+// cannot be read. The game is held against the recording's checkpoints: other data is said at
+// the loop's start, and the first checkpoint that differs, once, when it is reached.
 bool session_play(const char* path);
+// The tick of the first checkpoint the replay left, -1 while it keeps to them all.
+int64_t session_play_left_at();
 // The warnings a recording about to be played gets: a last line cut short (left out), no end
 // line (it plays to its last key line).
 void warn_of_an_unfinished_recording(const char* path, const Recording& recording);

@@ -2,6 +2,7 @@
 #include "frontend/viewer.h"
 
 #include "files/shown.h"
+#include "frontend/course_check.h"
 #include "frontend/game_state.h"
 #include "frontend/key_script.h"
 #include "frontend/session.h"
@@ -50,6 +51,8 @@ struct Viewer {
     // whichever way it gets there (played, or played unseen by a seek).
     Sha256 course{};
     int64_t summed = -1;                   // the last tick whose line is in; -1: not the header
+    CourseCheck check;                     // the course held against the recording's checkpoints
+    std::string note;                      // what the player was told of it, "" for nothing
     uint32_t frontier_view = 0;            // CRC of the latest present of the tick after it
 };
 
@@ -82,6 +85,16 @@ void viewer_present(const PresentFrame& frame, uint32_t, void*)
         viewer.frontier_view = present_view_crc(frame);
 }
 
+// The recording's checkpoints or its data said something: on standard error, in the window
+// for a while, and to a page's viewer (viewer_note); the first word stands.
+void tell_of_the_course(const std::string& text)
+{
+    std::fprintf(stderr, "skyrake: %s\n", text.c_str());
+    if (viewer.note.empty() || viewer.check.left_at >= 0)
+        viewer.note = text;
+    backend_show_note(text);
+}
+
 // At the end of a tick (or at the loop's start): its trace line goes into the fingerprint
 // when it is the next one.
 void sum_course()
@@ -89,11 +102,22 @@ void sum_course()
     const int64_t t = viewer.counter.ticks;
     if (t != viewer.summed + 1)
         return;
-    const std::string line = t == 0 ? format_trace_header(capture_trace_header())
-                                    : format_trace_tick(capture_trace_tick(t, viewer.frontier_view));
+    if (t == 0) {
+        const std::string line = format_trace_header(capture_trace_header());
+        sha256_add(viewer.course, line);
+        tracer_line(line);
+        viewer.summed = t;
+        if (course_check_start(viewer.check, viewer.recording.checkpoints, viewer.recording.data))
+            tell_of_the_course(course_other_data_text(viewer.path));
+        return;
+    }
+    const TraceTick tick = capture_trace_tick(t, viewer.frontier_view);
+    const std::string line = format_trace_tick(tick);
     sha256_add(viewer.course, line);
     tracer_line(line);
     viewer.summed = t;
+    if (course_check_tick(viewer.check, t, tick.score, line))
+        tell_of_the_course(course_left_text(viewer.path, viewer.check));
 }
 
 bool pack(const std::vector<uint8_t>& raw, std::vector<uint8_t>& packed)
@@ -240,6 +264,11 @@ bool viewer_open(const char* path)
     core_use_virtual_clock(static_cast<uint32_t>(viewer.recording.seed), viewer.recording.fps);
     core_script_keys(true);
     return true;
+}
+
+std::string viewer_note()
+{
+    return viewer.note;
 }
 
 const Recording& viewer_recording()

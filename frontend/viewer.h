@@ -46,6 +46,10 @@ void viewer_hold();
 // The game's fingerprint, as skyrake-run --fingerprint prints it (the SHA-256 of the bytes of
 // its whole trace), once the game has reached its last tick by any way; "" until then.
 std::string viewer_fingerprint();
+// What the player was told of the recording as it played: that it was recorded on other data
+// (at the start), or where it first left its checkpoints (frontend/course_check.h); "" while
+// nothing was.
+std::string viewer_note();
 // Inside the driver: ends the game (its window closes, as at the recording's end).
 void viewer_close();
 // The picture shown now: 320 x 200 palette indices (the last present), and its colours.

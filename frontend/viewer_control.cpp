@@ -196,3 +196,10 @@ const char* viewer_control_fingerprint()
 {
     return control.fingerprint.c_str();
 }
+
+const char* viewer_control_note()
+{
+    static std::string note;
+    note = viewer_note();
+    return note.c_str();
+}

@@ -29,4 +29,6 @@ void viewer_control_command(int32_t command, double value);
 double viewer_control_status(int32_t status);
 // The game's fingerprint once its last tick has been reached, else "" (viewer_fingerprint).
 const char* viewer_control_fingerprint();
+// What the player was told of the recording's course, else "" (viewer_note).
+const char* viewer_control_note();
 }

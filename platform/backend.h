@@ -121,6 +121,9 @@ void backend_set_keys(const KeyBindings& keys);
 // Fullscreen, scaling and the pause on losing the focus, as the menu's Display page sets them,
 // at once; the window's size stays as it is.
 void backend_set_window_look(const WindowLook& look);
+// A line for the player to read, shown for a while (a window's note, a page's status line):
+// what the program has to say while the game plays; nothing where nobody looks.
+void backend_show_note(const std::string& text);
 // Where F12 saves its pictures, for the menu to show; "" where it saves none.
 std::string backend_screenshot_dir();
 // What the menu's Screenshots page says instead, a line each, where F12's pictures go elsewhere

@@ -237,6 +237,10 @@ void backend_set_window_look(const WindowLook& look)
     window_look.pause_unfocused = look.pause_unfocused;
 }
 
+void backend_show_note(const std::string&)
+{
+}
+
 std::string backend_screenshot_dir()
 {
     return "";

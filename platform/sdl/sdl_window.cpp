@@ -640,6 +640,11 @@ void backend_set_window_look(const WindowLook& wanted)
     look.pause_unfocused = wanted.pause_unfocused;
 }
 
+void backend_show_note(const std::string& text)
+{
+    sdl_show_note(printable(text), OPENING_NOTE_NANOSECONDS);
+}
+
 std::string backend_screenshot_dir()
 {
     return screenshot_dir();

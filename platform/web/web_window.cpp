@@ -25,6 +25,8 @@
 #include "platform/platform.h"
 #include "platform/web/web_backend.h"
 
+#include "files/shown.h"
+
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -638,6 +640,18 @@ void backend_set_window_look(const WindowLook& wanted)
     web_set_page_look(static_cast<int>(wanted.scale), wanted.pause_unfocused ? 1 : 0);
     if (wanted.fullscreen != backend_window_look().fullscreen)
         toggle_fullscreen();
+}
+
+// The page's status line beside the view.
+EM_JS(void, web_status_line, (const char* text), {
+    var line = document.getElementById('status');
+    if (line)
+        line.textContent = UTF8ToString(text);
+});
+
+void backend_show_note(const std::string& text)
+{
+    web_status_line(printable(text).c_str());
 }
 
 // The page saves no file: F12 (and its Screenshot button) hands the view to the browser, which

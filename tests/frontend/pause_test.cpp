@@ -5,6 +5,7 @@
 // twice in play. In each pause the player presses game keys and moves through the menu. The
 // recording it writes must be the golden recording, byte for byte, and its trace the golden
 // trace: what the repository holds for the game without pauses.
+#include "frontend/course_check.h"
 #include "frontend/recording.h"
 #include "frontend/runner.h"
 #include "frontend/session.h"
@@ -127,7 +128,9 @@ TEST_F(PausedGame, ThreePausesOneInTheIntroChangeNeitherTheRecordingNorTheTrace)
 
     std::string got_rec, got_trace;
     ASSERT_TRUE(read_whole_file(rec_path, 1 << 20, got_rec, error)) << error;
-    EXPECT_EQ(got_rec, golden_rec) << "the paused game's recording is not the golden one";
+    EXPECT_EQ(without_course_lines(got_rec), golden_rec)
+        << "the paused game's recording is not the golden one";
+    EXPECT_NE(got_rec.find("\n# check 1024 "), std::string::npos) << got_rec;
     ASSERT_TRUE(read_whole_file(trace_path, GOLDEN_MAX_TRACE, got_trace, error)) << error;
     const TraceDifference difference = first_trace_difference(golden_trace, got_trace);
     EXPECT_EQ(difference.line, 0) << describe_difference("autopilot, paused", difference);

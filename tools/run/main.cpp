@@ -37,6 +37,8 @@ namespace {
 
 constexpr int EXIT_BAD_OPTIONS = 2;
 constexpr int EXIT_OUTPUT_FAILED = 3;
+// A replay that left its recording's checkpoints (a recording of other data, another version).
+constexpr int EXIT_LEFT_ITS_RECORDING = 4;
 
 const char* const DATA_FILES[] = {"SR.LEV", "SR.BMP", "SR.PCX", "SR1.PCX"};
 
@@ -351,5 +353,8 @@ int main(int argc, char** argv)
     session_finish();
     if (status == 0 && failed_outputs > 0)
         status = EXIT_OUTPUT_FAILED;
+    // The replay played to its end but left its recording's course (said when it did).
+    if (status == 0 && !options.replay_path.empty() && session_play_left_at() >= 0)
+        status = EXIT_LEFT_ITS_RECORDING;
     return status;
 }

@@ -6,6 +6,11 @@
 // the picture shown and the state are the trace's line of that tick, byte for byte.
 #include "tests/system/golden/golden_trace.h"
 
+#include "tests/common/temp_dir.h"
+
+
+#include "frontend/course_check.h"
+#include "frontend/recording.h"
 #include "frontend/sha256.h"
 #include "frontend/trace_format.h"
 #include "frontend/viewer.h"
@@ -139,5 +144,90 @@ TEST_P(Seek, StraightPlaySumsTheFingerprintOfTheTrace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, Seek, testing::Values("autopilot", "crowd", "pilot", "zero_seed"));
+
+// The autopilot's golden game (1,250 ticks) with the checkpoints of ticks 512 and 1024 made from
+// its committed trace, and a data line: what the viewer tells of it, played straight and when
+// it jumps to the end (the checkpoints then passed unseen).
+struct Told {
+    const char* name;
+    bool edit_checkpoint;              // tick 1024's course one off
+    bool other_data;                   // a data line of other data
+    bool jump;                         // the driver seeks to the end at once
+    const char* says;                  // a part of viewer_note(); "" for nothing said
+};
+
+const Told told_cases[] = {
+    {"AsPlayed", false, false, false, ""},
+    {"AsPlayedJumpedToTheEnd", false, false, true, ""},
+    {"ACheckpointEdited", true, false, false,
+     "this recording leaves its game at tick 1024: made by another version?"},
+    {"ACheckpointEditedJumpedToTheEnd", true, false, true,
+     "this recording leaves its game at tick 1024: made by another version?"},
+    {"OtherData", false, true, false, "was recorded on other data"},
+};
+
+void to_the_end(void* context)
+{
+    bool& done = *static_cast<bool*>(context);
+    if (!done && viewer_seek(viewer_recording().ticks))
+        done = true;
+    viewer_close();
+}
+
+class ViewerCourse : public testing::TestWithParam<Told> {};
+
+TEST_P(ViewerCourse, TheViewerSaysWhereARecordingLeavesItsGame)
+{
+    const Told& c = GetParam();
+    const std::filesystem::path games = SKYRAKE_GOLDEN_DIR;
+    std::string data, text, rec, error;
+    ASSERT_TRUE(read_whole_file((games / "autopilot.trace.gz").string(), GOLDEN_MAX_FILE, data,
+                                error))
+        << error;
+    ASSERT_TRUE(gunzip_text(data, GOLDEN_MAX_TRACE, text, error)) << error;
+    ASSERT_TRUE(read_whole_file((games / "autopilot.rec").string(), GOLDEN_MAX_FILE, rec, error))
+        << error;
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line + "\n");
+    ASSERT_GT(lines.size(), 1025u);
+
+    std::string made = rec.substr(0, rec.find("# end "));
+    const size_t header_end = made.find('\n', made.find("# seed")) + 1;
+    made.insert(header_end, c.other_data ? recording_data_line(std::string(64, 'a'))
+                                         : recording_data_text(SKYRAKE_DATA_DIR));
+    for (int64_t t : {512, 1024}) {
+        const std::string& line = lines[size_t(t)];
+        const int32_t score = std::stoi(line.substr(line.find("\"score\":") + 8));
+        CourseCheckpoint check = course_checkpoint(t, score, line);
+        if (c.edit_checkpoint && t == 1024)
+            check.course ^= 1;
+        made += recording_check_line(check);
+    }
+    made += rec.substr(rec.find("# end "));
+    TempDir dir;
+    dir.write("course.rec", made);
+    const std::string path = dir.file("course.rec");
+    ASSERT_TRUE(viewer_open(path.c_str()));
+    bool done = false;
+    if (c.jump)
+        viewer_set_driver(to_the_end, &done);
+    std::filesystem::current_path(SKYRAKE_DATA_DIR);
+    const int16_t status = WinMain(1, 0, "", SW_SHOWNORMAL);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(done, c.jump);
+    EXPECT_EQ(viewer_tick(), viewer_recording().ticks);
+    EXPECT_EQ(viewer_fingerprint(), sha256_hex_of(text)) << "the game played is the golden one";
+    if (std::string(c.says).empty())
+        EXPECT_EQ(viewer_note(), "");
+    else
+        EXPECT_NE(viewer_note().find(c.says), std::string::npos) << viewer_note();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ViewerCourse, testing::ValuesIn(told_cases),
+                         [](const testing::TestParamInfo<Told>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -5,6 +5,7 @@
 // be written, an odd file in an input's place, a recording cut short. A full disk is a tmpfs of
 // the test's own where the machine lets it mount one, else a limit on the size of files
 // (tests/common/small_disk.h); a hang is caught by running the program under timeout(1).
+#include "frontend/course_check.h"
 #include "tests/common/fifo.h"
 #include "tests/common/run_support.h"
 #include "tests/common/small_disk.h"
@@ -216,7 +217,8 @@ TEST(RecordingKept, AGameThatStartsReplacesItWhole)
                                          dir.file("keep.rec")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_text_file(dir.file("keep.rec")),
-              "# skyrake recording\n# seed 3 frame_rate 70 pose_divisor 2\n# end 5\n");
+              "# skyrake recording\n# seed 3 frame_rate 70 pose_divisor 2\n" +
+                  recording_data_text(default_data_dir()) + "# end 5\n");
     EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"keep.rec"});
 }
 
@@ -288,10 +290,11 @@ constexpr int64_t CUT_GAME_TICKS = 200;
 
 const CutLine cut_lines[] = {
     // "80 down left ctrl" cut to "80 down" reads as a line of its own: it must not be played.
-    {"AKeyLineThatStillReads", "80 down left ctrl", 7, 40, 5},
-    {"AKeyLineInItsTick", "80 down left ctrl", 1, 40, 5},
+    // (Line 3 is the data line.)
+    {"AKeyLineThatStillReads", "80 down left ctrl", 7, 40, 6},
+    {"AKeyLineInItsTick", "80 down left ctrl", 1, 40, 6},
     // "# end 200" cut to "# end 2" would end the game at tick 2.
-    {"TheEndLine", "# end 200", 7, 150, 7},
+    {"TheEndLine", "# end 200", 7, 150, 8},
     {"TheHeader", "# seed 77 frame_rate 70 pose_divisor 2", 20, 0, 2},
 };
 

@@ -1,8 +1,12 @@
 // session_program_test.cpp -- recorded games through skyrake-run: record, replay, compare
+#include "frontend/course_check.h"
 #include "tests/common/run_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -71,8 +75,10 @@ TEST(SessionRecord, WritesTheHeaderAChangeOfKeysALineAndTheEnd)
     ASSERT_EQ(r.result.status, 0) << r.result.err;
     // Each change of the set of keys the game saw, with `any` only when none of the five is
     // down and "up" first whatever the script's order.
+    // The data line names the data it was played on, the default data here.
     EXPECT_EQ(r.recording, "# skyrake recording\n"
-                           "# seed 1234 frame_rate 70 pose_divisor 2\n"
+                           "# seed 1234 frame_rate 70 pose_divisor 2\n" +
+                               recording_data_text(default_data_dir()) +
                            "1 right\n"
                            "20 up right\n"
                            "45 up right ctrl\n"
@@ -244,6 +250,108 @@ TEST(SessionRefused, ARecordingThatCannotBeWrittenStopsTheRun)
     EXPECT_NE(r.err.find("--record: cannot write " + dir.file("no/such/dir/game.rec")),
               std::string::npos)
         << r.err;
+}
+
+// A recording that checks itself: a game of 1,100 ticks holds its data line and the checkpoints
+// of ticks 512 and 1024; each change below gets its answer from the replay.
+struct CourseCase {
+    const char* name;
+    // Changes the recording's text, or the data it is replayed on (a copy in dir/data).
+    void (*change)(std::string& recording, const std::string& data);
+    int status;
+    const char* says;          // a part of the replay's standard error; null: nothing of it
+    bool says_other_data;
+};
+
+void replace_once(std::string& text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " in " << text;
+    text.replace(at, from.size(), to);
+}
+
+const CourseCase course_cases[] = {
+    {"AsRecorded", [](std::string&, const std::string&) {}, 0, nullptr, false},
+    {"OneKeyLineChanged",
+     [](std::string& r, const std::string&) { replace_once(r, "\n300 up\n", "\n300 down\n"); }, 4,
+     "this recording leaves its game at tick 512: made by another version?", false},
+    {"ACheckpointEdited",
+     [](std::string& r, const std::string&) {
+         const size_t at = r.find("# check 1024 score ");
+         ASSERT_NE(at, std::string::npos) << r;
+         const size_t digit = r.find('\n', at) - 1;
+         r[digit] = r[digit] == '0' ? '1' : '0';
+     },
+     4, "this recording leaves its game at tick 1024: made by another version?", false},
+    {"OtherData",
+     [](std::string&, const std::string& data) {
+         // Another level: its second half's bytes each one on.
+         std::string level = read_text_file(data + "/SR.LEV");
+         for (size_t i = level.size() / 2; i < level.size(); ++i)
+             level[i] = static_cast<char>(level[i] ^ 1);
+         std::ofstream(data + "/SR.LEV", std::ios::binary) << level;
+     },
+     4, "this recording leaves its game at tick 1024: made with other data?", true},
+    {"NoCheckpoints",
+     [](std::string& r, const std::string&) { r = without_course_lines(r); }, 0, nullptr,
+     false},
+};
+
+class CourseChecked : public testing::TestWithParam<CourseCase> {};
+
+TEST_P(CourseChecked, TheReplaySaysWhereItLeavesItsRecording)
+{
+    const CourseCase& c = GetParam();
+    TempDir dir;
+    dir.write("game.keys", "40 up\n120 none\n300 up\n330 none\n600 down right ctrl\n625 none\n"
+                           "900 any\n905 none\n");
+    const ProgramResult made = run_program({"--ticks", "1100", "--seed", "4321", "--keys",
+                                            dir.file("game.keys"), "--record",
+                                            dir.file("made.rec")});
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::string recording = read_text_file(dir.file("made.rec"));
+    ASSERT_NE(recording.find(recording_data_text(default_data_dir())), std::string::npos);
+    ASSERT_NE(recording.find("\n# check 512 score "), std::string::npos) << recording;
+    ASSERT_NE(recording.find("\n# check 1024 score "), std::string::npos) << recording;
+
+    const std::string data = dir.file("data");
+    std::filesystem::create_directory(data);
+    for (const char* name : {"SR.LEV", "SR.BMP", "SR.PCX", "SR1.PCX"})
+        std::filesystem::copy_file(default_data_dir() + "/" + name, data + "/" + name);
+    c.change(recording, data);
+    dir.write("game.rec", recording);
+    const ProgramResult r = run_program({"--replay", dir.file("game.rec"), "--data", data});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.says != nullptr)
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    else
+        EXPECT_EQ(r.err.find("leaves its game"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("was recorded on other data") != std::string::npos, c.says_other_data)
+        << r.err;
+    EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 2) << "said once: " << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CourseChecked, testing::ValuesIn(course_cases),
+                         [](const testing::TestParamInfo<CourseCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(CourseChecked, ADamagedCheckpointIsADamagedRecording)
+{
+    TempDir dir;
+    for (const char* line : {"# check 512 score 10 course 12345", "# check 0 score 1 course 00000000",
+                             "# check 512 score -1 course 00000000", "# data 12ab"}) {
+        dir.write("game.rec", std::string("# skyrake recording\n# seed 7 frame_rate 70 "
+                                          "pose_divisor 2\n3 up\n") + line + "\n# end 600\n");
+        const ProgramResult r = run_program({"--replay", dir.file("game.rec")});
+        EXPECT_EQ(r.status, 2) << line;
+        EXPECT_NE(r.err.find("line 4: "), std::string::npos) << line << ": " << r.err;
+    }
+    dir.write("game.rec", "# skyrake recording\n# seed 7 frame_rate 70 pose_divisor 2\n"
+                          "# check 20 score 0 course 00000000\n# end 10\n");
+    const ProgramResult r = run_program({"--replay", dir.file("game.rec")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("comes before the checkpoint of tick 20"), std::string::npos) << r.err;
 }
 
 } // namespace
