@@ -251,7 +251,8 @@ const char* usage_text()
             "$XDG_CONFIG_HOME/skyrake/window.conf (~/.config/skyrake/window.conf); options\n"
             "win over it. The game changes only those lines of it, and never a file it\n"
             "cannot read as settings. Its [keys] section names the keys of the game's five,\n"
-            "as lists of SDL's key names separated by commas; the defaults are\n";
+            "as lists of SDL's key names separated by commas (a name that holds a comma in\n"
+            "double quotes: up=Up, \",\", \"Keypad ,\"); the defaults are\n";
         for (int k = 0; k < GAME_KEY_COUNT; ++k)
             t += "  " + std::string(GAME_KEY_WORDS[k]) + "=" + DEFAULT_KEY_NAMES[k] + "\n";
         t += "\n"
