@@ -639,8 +639,7 @@ TEST(WindowConfFile, AFileWithNoLineOfTheGamesIsNotItsSettings)
         EXPECT_EQ(parse_window_conf(c.text, &look, &error, &keys), c.games) << c.name;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
 
-        // Said once at the start, then left as it is at every save, which says nothing more.
-        testing::internal::CaptureStderr();
+        // Passed over at the start, then left as it is at every save.
         const ConfLoad load = load_window_conf(path, &look, &keys);
         const bool saved = save_window_conf(path, WindowLook{640, 400, false, ScaleMode::stretch},
                                             load.passed_over);
@@ -648,7 +647,6 @@ TEST(WindowConfFile, AFileWithNoLineOfTheGamesIsNotItsSettings)
         keys.given[0] = true;
         keys.names[0] = "I";
         const bool keys_saved = save_menu_key_lines(path, keys, changed, load.passed_over);
-        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(load.passed_over, !c.games) << c.name;
         EXPECT_EQ(saved, c.games) << c.name;
         EXPECT_EQ(keys_saved, c.games) << c.name;
@@ -657,11 +655,29 @@ TEST(WindowConfFile, AFileWithNoLineOfTheGamesIsNotItsSettings)
             EXPECT_NE(file_text(path).find("up=I\n"), std::string::npos) << c.name;
         } else {
             EXPECT_EQ(file_text(path), c.text) << c.name;
-            EXPECT_EQ(said, "skyrake: warning: " + path + " does not read as settings (" + error +
-                                "); it is passed over and left as it is\n")
-                << c.name;
         }
     }
+}
+
+TEST(WindowConfFile, AFileOfAnotherProgramsIsSaidOnceAndNoMore)
+{
+    TempDir dir;
+    const std::string path = dir.file("window.conf");
+    write_text(path, "export PATH=/usr/bin:/bin\n");
+    WindowLook look;
+    KeyBindings keys;
+    testing::internal::CaptureStderr();
+    const ConfLoad load = load_window_conf(path, &look, &keys);
+    save_window_conf(path, WindowLook{640, 400, false, ScaleMode::stretch}, load.passed_over);
+    bool changed[GAME_KEY_COUNT] = {true};
+    keys.given[0] = true;
+    save_menu_key_lines(path, keys, changed, load.passed_over);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "skyrake: warning: " + path +
+                  " does not read as settings (line 1: unknown key 'export PATH', and no line is "
+                  "one of the game's); it is passed over and left as it is\n");
+    EXPECT_EQ(load.note, "Settings not read, file left as it is: window.conf line 1: unknown key "
+                         "'export PATH', and no line is one of the game's");
 }
 
 TEST(WindowConfFile, ALargeFileOfCommentsIsSettingsAllTheSame)
