@@ -39,10 +39,11 @@ bool settings_passed_over = false;     // said once at the start, never written 
 
 // The menu's Controls page changed the keys: they are saved at once, the file's other lines
 // kept. The one place the menu's keys reach the settings file.
-void save_menu_keys(const KeyBindings& keys)
+void save_menu_keys(const KeyBindings& keys, const bool (&changed)[GAME_KEY_COUNT])
 {
-    // Only the game keys' lines, in the file as it is now; the player's other lines stand.
-    save_window_conf_lines(settings_path, KEYS_SECTION, key_settings(keys), settings_passed_over);
+    // Only the lines of the keys changed, in the file as it is now; the player's other lines,
+    // and the keys they edited meanwhile, stand.
+    save_menu_key_lines(settings_path, keys, changed, settings_passed_over);
 }
 
 // The directory the game was started in ("." when it cannot be named).
@@ -184,6 +185,8 @@ int main(int argc, char** argv_given)
     backend.app_name = "SkyRake";
     backend.look = apply_options(look, options);
     backend.keys = keys;
+    backend.keys_text = format_keys_text;
+    backend.keys_from_text = parse_keys_text;
     backend.note = settings.note;
     backend.icon_png = WINDOW_ICON_PNG;
     backend.icon_png_size = sizeof WINDOW_ICON_PNG;

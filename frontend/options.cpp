@@ -260,7 +260,8 @@ const char* usage_text()
             "$XDG_CONFIG_HOME/skyrake/window.conf (~/.config/skyrake/window.conf); options\n"
             "win over it. The game changes only those lines of it, and never a file it\n"
             "cannot read as settings. Its [keys] section names the keys of the game's five,\n"
-            "as lists of SDL's key names separated by commas; the defaults are\n";
+            "as lists of SDL's key names separated by commas (a name that holds a comma in\n"
+            "double quotes: up=Up, \",\", \"Keypad ,\"); the defaults are\n";
         for (int k = 0; k < GAME_KEY_COUNT; ++k)
             t += "  " + std::string(GAME_KEY_WORDS[k]) + "=" + DEFAULT_KEY_NAMES[k] + "\n";
         t += "\n"
@@ -518,8 +519,11 @@ std::string new_file_text()
                        "[keys]\n"
                        "# The keys that do what the arrows and Ctrl do: key names separated by\n"
                        "# commas (\"Up\", \"W\", \"Left Ctrl\", \"Space\", \"Keypad 8\": SDL's names\n"
-                       "# of the keys, where they are on a US keyboard). Every other key is any\n"
-                       "# key. A line left out, or as a comment, keeps its default, shown here.\n";
+                       "# of the keys, where they are on a US keyboard). A name that holds a\n"
+                       "# comma goes in double quotes: up=Up, \",\", \"Keypad ,\". A comment is a\n"
+                       "# line of its own: a '#' after a name is part of it (\"Keypad #\"). Every\n"
+                       "# other key is any key. A line left out, or as a comment, keeps its\n"
+                       "# default, shown here.\n";
     for (int k = 0; k < GAME_KEY_COUNT; ++k)
         text += std::string("# ") + GAME_KEY_WORDS[k] + "=" + DEFAULT_KEY_NAMES[k] + "\n";
     return text;
@@ -552,6 +556,8 @@ bool parse_window_conf(const std::string& text, WindowLook* look, std::string* e
     WindowLook read = *look;
     KeyBindings read_keys = keys != nullptr ? *keys : KeyBindings{};
     std::vector<std::string> passed;
+    bool known = false;                  // a line of the game's: a key of its own, or [keys]
+    std::string first_other;             // the first line of some other program's, if any
     for (const ConfLine& line : split_lines(text)) {
         switch (line.kind) {
         case LineKind::blank:
@@ -561,9 +567,14 @@ bool parse_window_conf(const std::string& text, WindowLook* look, std::string* e
             *error = where(line) + line.fault;
             return false;
         case LineKind::section:
-            if (!known_section(line.section))
+            if (known_section(line.section)) {
+                known = true;
+            } else {
                 passed.push_back(where(line) + "unknown section " +
                                  shown(text.substr(line.begin, line.end - line.begin)));
+                if (first_other.empty())
+                    first_other = passed.back();
+            }
             continue;
         case LineKind::entry:
             break;
@@ -575,6 +586,7 @@ bool parse_window_conf(const std::string& text, WindowLook* look, std::string* e
                 passed.push_back(where(line) + "unknown game key " + shown(line.written_key));
                 continue;
             }
+            known = true;
             read_keys.given[which] = true;
             read_keys.names[which] = value;
         } else if (line.section.empty() && is_look_key(line.key)) {
@@ -582,9 +594,17 @@ bool parse_window_conf(const std::string& text, WindowLook* look, std::string* e
                 *error = where(line) + "bad value for " + line.key;
                 return false;
             }
+            known = true;
         } else if (line.section.empty()) {
             passed.push_back(where(line) + "unknown key " + shown(line.written_key));
+            if (first_other.empty())
+                first_other = passed.back();
         }
+    }
+    // Settings of some other program's (a dotfile linked in by mistake) are not the game's.
+    if (!known && !first_other.empty()) {
+        *error = first_other + ", and no line is one of the game's";
+        return false;
     }
     *look = read;
     if (keys != nullptr)
@@ -718,16 +738,34 @@ std::vector<ConfSetting> look_settings(const std::string& text, const WindowLook
     return settings;
 }
 
-std::vector<ConfSetting> key_settings(const KeyBindings& keys)
+std::vector<ConfSetting> key_settings(const KeyBindings& keys, const bool* only)
 {
     std::vector<ConfSetting> settings;
     for (int k = 0; k < GAME_KEY_COUNT; ++k) {
+        if (only != nullptr && !only[k])
+            continue;
         std::string names = keys.names[k];
         size_t from = 0, to = names.size();
         trim(names, &from, &to);
         settings.push_back({GAME_KEY_WORDS[k], names.substr(from, to - from), !keys.given[k]});
     }
     return settings;
+}
+
+std::string format_keys_text(const KeyBindings& keys)
+{
+    std::string text, error;
+    if (!set_conf_lines("[" + std::string(KEYS_SECTION) + "]\n", KEYS_SECTION, key_settings(keys),
+                        &text, &error))
+        return "";
+    return text;
+}
+
+bool parse_keys_text(const std::string& text, KeyBindings* keys)
+{
+    WindowLook look;
+    std::string error;
+    return parse_window_conf(text, &look, &error, keys);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -873,6 +911,15 @@ bool save_window_conf_lines(const std::string& path, const std::string& section,
 {
     return save_lines(
         path, section, [&](const std::string&) { return settings; }, said_already);
+}
+
+bool save_menu_key_lines(const std::string& path, const KeyBindings& keys,
+                         const bool (&changed)[GAME_KEY_COUNT], bool said_already)
+{
+    const std::vector<ConfSetting> settings = key_settings(keys, changed);
+    if (settings.empty())
+        return true;
+    return save_window_conf_lines(path, KEYS_SECTION, settings, said_already);
 }
 
 bool save_window_conf(const std::string& path, const WindowLook& look, bool said_already)

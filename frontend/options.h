@@ -67,19 +67,25 @@ WindowLook apply_options(WindowLook look, const GameOptions& options);
 //   scale=stretch       stretch, aspect, integer or sharp
 //   pause_unfocused=0   1: the game pauses (the menu opens) when the window loses the focus
 //   [keys]              the game keys from here on, each a list of key names separated by
-//   up=Up, W            commas (GAME_KEY_WORDS, DEFAULT_KEY_NAMES in platform/backend.h)
+//   up=Up, W            commas (GAME_KEY_WORDS, DEFAULT_KEY_NAMES in platform/backend.h), a
+//   fire=",", Space     name that holds a comma in double quotes (key_list_names, pc_keys.h)
 //   key.fire=Space      the same, above any section
 // What a player plainly means is read as meant: spaces and tabs around a line, its key, its '='
 // and its value; section and key names in any case; CRLF line ends; a UTF-8 byte-order mark.
-// When a key is given twice, the later line counts. A key left out keeps its default.
+// When a key is given twice, the later line counts. A key left out keeps its default. A
+// comment is a line of its own: a '#' or ';' after a line's start is part of its value (SDL
+// names a key "Keypad #"), so `fire=Space # mine` names the key "Space # mine".
 //
 // The file is the player's: the game changes only the lines it owns, in place, and keeps every
 // other line (comments, keys and sections it does not know, the player's order and spelling)
 // byte for byte. An unknown key or section is named in a warning and kept. A file that does
 // not read as settings (a line that is no comment, section or key=value, a bad value for one of
 // the keys above, a zero byte, more than MAX_CONF_BYTES, not a regular file) is passed over
-// whole: the game plays with its defaults, says so once, and never writes over it. Whether the
-// key names are keys' names is the back end's to say; a bad one is passed over on its own.
+// whole: the game plays with its defaults, says so once, and never writes over it. So is a
+// file none of whose lines is the game's (a window's key, a game key, [keys]) while some are
+// another program's (a dotfile linked in by mistake: `export PATH=...`); one that is empty or
+// only comments is the game's to write. Whether the key names are keys' names is the back
+// end's to say; a bad one is passed over on its own.
 
 // The section of the game's keys.
 constexpr const char* KEYS_SECTION = "keys";
@@ -127,8 +133,13 @@ bool set_conf_lines(const std::string& text, const std::string& section,
 // text differs from look (all four when text has none); none for a look without a size.
 std::vector<ConfSetting> look_settings(const std::string& text, const WindowLook& look);
 // The [keys] lines for keys: each game key given is set, every other dropped, so that its
-// default stands.
-std::vector<ConfSetting> key_settings(const KeyBindings& keys);
+// default stands; with only, just the game keys k with only[k].
+std::vector<ConfSetting> key_settings(const KeyBindings& keys, const bool* only = nullptr);
+
+// The game keys as a back end that keeps them itself holds them (the page, in its storage):
+// [keys] and the line of each key given, as the settings file has them; and read back.
+std::string format_keys_text(const KeyBindings& keys);
+bool parse_keys_text(const std::string& text, KeyBindings* keys);
 
 // What load_window_conf made of the file.
 struct ConfLoad {
@@ -151,6 +162,11 @@ ConfLoad load_window_conf(const std::string& path, WindowLook* look, KeyBindings
 // said it). True when the file holds the lines.
 bool save_window_conf_lines(const std::string& path, const std::string& section,
                             const std::vector<ConfSetting>& settings, bool said_already = false);
+// What the menu saves at each change of the keys: the lines of the game keys it changed
+// (changed[k]) and no other, so that a line the player edited meanwhile stands. True when the
+// file holds them (or nothing changed).
+bool save_menu_key_lines(const std::string& path, const KeyBindings& keys,
+                         const bool (&changed)[GAME_KEY_COUNT], bool said_already = false);
 // save_window_conf_lines with the window's lines for look (look_settings, against the file as
 // it is now): what the game writes at its end. False for a look without a size.
 bool save_window_conf(const std::string& path, const WindowLook& look, bool said_already = false);

@@ -69,7 +69,7 @@ constexpr const char* DEFAULT_KEY_NAMES[GAME_KEY_COUNT] = {
 
 struct KeyBindings {
     bool given[GAME_KEY_COUNT] = {};    // the player named this game key's keys
-    std::string names[GAME_KEY_COUNT];  // the list as given, names separated by commas
+    std::string names[GAME_KEY_COUNT];  // the list as given (key_list_names, pc_keys.h)
 };
 
 // What the program tells the back end before the game starts.
@@ -78,6 +78,11 @@ struct BackendStart {
     const char* app_name = "";       // the program's name as the desktop shows it
     WindowLook look;                 // how the window opens
     KeyBindings keys;                // the player's own keys for the game's five
+    // The settings' own writer and reader of the game keys' lines, for a back end that keeps
+    // the keys itself (the page, in its storage), so that they are kept in one form wherever
+    // they are kept; null where the program gives none.
+    std::string (*keys_text)(const KeyBindings& keys) = nullptr;
+    bool (*keys_from_text)(const std::string& text, KeyBindings* keys) = nullptr;
     std::string note;                // a line for the window to show for a while once it
                                      // opens (a settings file passed over), or none
     const uint8_t* icon_png = nullptr; // the window's icon as a PNG file's bytes, or none

@@ -151,6 +151,10 @@ async function openInside(options, file) {
     }
     if (!inside(options.realRoot, real))
         throw new Refusal(404, 'not found');
+    // Whatever may happen to the file here (its tests put a link in its place): no option of
+    // the command line sets it.
+    if (options.betweenCheckAndOpen)
+        await options.betweenCheckAndOpen(real);
     let handle;
     try {
         // The path has no link left in it; one put in its last place since is not followed.

@@ -258,6 +258,7 @@ node_cannot=(
     '^Picture\.AFileThatCannotBeWrittenIsNamedWithWhy$'
     '^SessionPlay\.ARecordingWhoseNameWentElsewhereWhileItsGameRanSaysItWasLost$'
     '^WindowConfFile\.ALinkToNoFileIsSaidOnStandardError$'
+    '^WindowConfFile\.AFileOfAnotherProgramsIsSaidOnceAndNoMore$'
     # FIFOs and pipes: Emscripten's host-file layer opens every file through node's own, which
     # shows a FIFO as an empty file and never opens one without waiting.
     '^Output\.APipeWithNoReaderFailsAtOnceAndOneWithAReaderGetsTheBytes$'

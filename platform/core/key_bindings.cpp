@@ -54,6 +54,34 @@ std::vector<std::string> key_list_names(const std::string& list)
     std::vector<std::string> names;
     size_t at = 0;
     while (at <= list.size()) {
+        // A name in quotes: up to the quote that ends it, a doubled quote standing for one, and
+        // nothing but blanks after it before the comma or the list's end.
+        size_t from = list.find_first_not_of(" \t", at);
+        if (from != std::string::npos && list[from] == '"') {
+            std::string name;
+            size_t i = from + 1;
+            bool closed = false;
+            for (; i < list.size(); ++i) {
+                if (list[i] != '"') {
+                    name += list[i];
+                } else if (i + 1 < list.size() && list[i + 1] == '"') {
+                    name += '"';
+                    ++i;
+                } else {
+                    closed = true;
+                    ++i;
+                    break;
+                }
+            }
+            const size_t after = closed ? list.find_first_not_of(" \t", i) : std::string::npos;
+            if (closed && (after == std::string::npos || list[after] == ',')) {
+                if (!name.empty())
+                    names.push_back(name);
+                at = after == std::string::npos ? list.size() + 1 : after + 1;
+                continue;
+            }
+        }
+        // Else the name as it stands, up to the next comma.
         size_t comma = list.find(',', at);
         if (comma == std::string::npos)
             comma = list.size();
@@ -63,6 +91,27 @@ std::vector<std::string> key_list_names(const std::string& list)
             names.push_back(name);
     }
     return names;
+}
+
+std::string key_list_text(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (const std::string& name : names) {
+        const std::string bare = trimmed(name);
+        if (bare.empty())
+            continue;
+        if (!list.empty())
+            list += ", ";
+        if (bare.find(',') == std::string::npos && bare[0] != '"') {
+            list += bare;
+            continue;
+        }
+        list += '"';
+        for (char c : bare)
+            list += c == '"' ? std::string("\"\"") : std::string(1, c);
+        list += '"';
+    }
+    return list;
 }
 
 std::vector<int32_t> parse_key_names(const std::string& list, KeyUsageNamed usage_named,

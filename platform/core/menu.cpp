@@ -106,30 +106,23 @@ void go_back()
 
 // --- the keys' lists ---------------------------------------------------------------------------
 
-std::string joined(const std::vector<std::string>& names)
-{
-    std::string list;
-    for (const std::string& name : names)
-        list += (list.empty() ? "" : ", ") + name;
-    return list;
-}
-
 std::string list_now(int game_key)
 {
     return keys.given[game_key] ? keys.names[game_key] : DEFAULT_KEY_NAMES[game_key];
 }
 
-void keys_changed()
+void keys_changed(const bool (&touched)[GAME_KEY_COUNT])
 {
     backend_set_keys(keys);
     if (keys_saver != nullptr)
-        keys_saver(keys);
+        keys_saver(keys, touched);
     changed();
 }
 
 // The key named joins game_key's list and leaves any other's (a key does one thing).
 void add_key(int game_key, const std::string& name)
 {
+    bool touched[GAME_KEY_COUNT] = {};
     for (int k = 0; k < GAME_KEY_COUNT; ++k) {
         std::vector<std::string> names = key_list_names(list_now(k));
         bool had = false;
@@ -145,23 +138,29 @@ void add_key(int game_key, const std::string& name)
             names.push_back(name);
         if (had || k == game_key) {
             keys.given[k] = true;
-            keys.names[k] = joined(names);
+            keys.names[k] = key_list_text(names);
+            touched[k] = true;
         }
     }
-    keys_changed();
+    keys_changed(touched);
 }
 
 void clear_keys(int game_key)
 {
     keys.given[game_key] = true;
     keys.names[game_key].clear();
-    keys_changed();
+    bool touched[GAME_KEY_COUNT] = {};
+    touched[game_key] = true;
+    keys_changed(touched);
 }
 
 void default_keys()
 {
     keys = KeyBindings{};
-    keys_changed();
+    bool touched[GAME_KEY_COUNT];
+    for (bool& t : touched)
+        t = true;
+    keys_changed(touched);
 }
 
 // --- the Display page --------------------------------------------------------------------------
@@ -369,7 +368,7 @@ std::string menu_item_text(int item)
     case MenuPage::controls: {
         static const char* const names[GAME_KEY_COUNT] = {"Up", "Down", "Left", "Right", "Fire"};
         if (item >= 0 && item < GAME_KEY_COUNT) {
-            std::string list = joined(key_list_names(list_now(item)));
+            std::string list = key_list_text(key_list_names(list_now(item)));
             return std::string(names[item]) + ": " + (list.empty() ? "(no key)" : list);
         }
         return item == CONTROLS_DEFAULTS ? "Defaults" : item == CONTROLS_BACK ? "Back" : "";

@@ -40,8 +40,10 @@ struct MenuState {
     int binding = -1;                 // the game key waiting for a key to add, else -1
 };
 
-// What the program does with the keys the player chose (saves them); called at each change.
-using MenuKeysSaver = void (*)(const KeyBindings& keys);
+// What the program does with the keys the player chose (saves them); called at each change,
+// with the game keys whose lists it changed (a key added to one list leaves any other it was
+// on; Defaults changes all five).
+using MenuKeysSaver = void (*)(const KeyBindings& keys, const bool (&changed)[GAME_KEY_COUNT]);
 
 // --- public routines: the program -------------------------------------------------------------
 // The player's keys as the game starts, and where a change of them goes (nullptr: nowhere).

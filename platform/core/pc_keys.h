@@ -59,12 +59,22 @@ int16_t game_key_scan_code(GameKey key);
 // How a back end finds the usage of a key by its name (any case): 0 for no key of its host.
 using KeyUsageNamed = int32_t (*)(const std::string& name);
 
-// Reads a list of key names separated by commas ("Left Ctrl, Space"; spaces and tabs around a
-// name do not count). Gives the usage of each key named, once, in order; every name that is no
-// key's goes into *bad.
+// A key list: key names separated by commas ("Left Ctrl, Space"; spaces and tabs around a name
+// do not count). A name may stand in double quotes, and must when it holds a comma or begins
+// with a double quote (SDL's "," and "Keypad ,"): `Up, ",", "Keypad ,"`; inside them a double
+// quote is written twice. A quote that is not closed, or is followed by more than blanks before
+// the next comma, quotes nothing: the name is then read as it stands, up to the next comma, as
+// is every name of a list without quotes. Every other character is the name's own ('#' and
+// ';' too: "Keypad #").
+//
 // The names of a key list ("Up, W, Keypad 8"), each without its blanks, the empty ones left out.
 std::vector<std::string> key_list_names(const std::string& list);
+// The list of these names that key_list_names reads back as them (the empty ones left out):
+// separated by ", ", a name quoted only when it must be.
+std::string key_list_text(const std::vector<std::string>& names);
 
+// Reads a key list: gives the usage of each key named, once, in order; every name that is no
+// key's goes into *bad.
 std::vector<int32_t> parse_key_names(const std::string& list, KeyUsageNamed usage_named,
                                      std::vector<std::string>* bad);
 // Which keys stand for the game's five: the lists given, DEFAULT_KEY_NAMES for the others. A

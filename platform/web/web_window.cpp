@@ -47,6 +47,8 @@ bool window_open = false;
 WindowLook look;                     // the page sizes the view; kept to be given back
 FramePacer pacer;
 std::vector<uint32_t> pixels;        // the view as the canvas takes it: R, G, B, A bytes
+// The settings' writer of the game keys' lines (BackendStart), for the page's storage.
+std::string (*keys_text)(const KeyBindings& keys) = nullptr;
 
 // ---------------------------------------------------------------------------------------------
 // The page's side
@@ -422,29 +424,6 @@ void show_overlay()
     overlay_up = true;
 }
 
-// [keys] lines: "word=list" after the section's line; the keys named there.
-KeyBindings keys_from_text(const std::string& text)
-{
-    KeyBindings keys;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
-        const size_t equals = line.find('=');
-        if (line.empty() || line[0] == '#' || equals == std::string::npos)
-            continue;
-        for (int k = 0; k < GAME_KEY_COUNT; ++k)
-            if (line.compare(0, equals, GAME_KEY_WORDS[k]) == 0) {
-                keys.given[k] = true;
-                keys.names[k] = line.substr(equals + 1);
-            }
-    }
-    return keys;
-}
-
 void sleep_until(double deadline_ms)
 {
     double wait = deadline_ms - emscripten_get_now();
@@ -472,10 +451,14 @@ bool backend_start(const BackendStart& start)
     look = start.look;
     web_set_key_bindings(start.keys);
     web_watch_gamepads();
-    // The keys the player chose in this page before, kept in its own storage.
+    // The keys the player chose in this page before, kept in its own storage in the settings'
+    // form, read by the settings' own reader.
+    keys_text = start.keys_text;
     char stored[4096];
-    if (web_stored_keys(stored, static_cast<int>(sizeof stored)) != 0) {
-        const KeyBindings keys = keys_from_text(stored);
+    KeyBindings keys;
+    if (start.keys_from_text != nullptr &&
+        web_stored_keys(stored, static_cast<int>(sizeof stored)) != 0 &&
+        start.keys_from_text(stored, &keys)) {
         web_set_key_bindings(keys);
         menu_use_keys(keys);
     } else {
@@ -625,12 +608,9 @@ void backend_paused_frame()
 void backend_set_keys(const KeyBindings& keys)
 {
     web_set_key_bindings(keys);
-    // Kept in the page, in the form of window.conf's [keys].
-    std::string text = "[keys]\n";
-    for (int k = 0; k < GAME_KEY_COUNT; ++k)
-        if (keys.given[k])
-            text += std::string(GAME_KEY_WORDS[k]) + "=" + keys.names[k] + "\n";
-    web_store_keys(text.c_str());
+    // Kept in the page, as the settings' writer writes window.conf's [keys].
+    if (keys_text != nullptr)
+        web_store_keys(keys_text(keys).c_str());
 }
 
 void backend_set_window_look(const WindowLook& wanted)

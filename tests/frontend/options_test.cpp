@@ -1,6 +1,8 @@
 // options_test.cpp -- the game's command line and its window.conf
 #include "frontend/options.h"
 #include "platform/backend.h"
+#include "platform/core/menu.h"
+#include "platform/core/pc_keys.h"
 #include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -436,6 +438,65 @@ TEST(WindowConf, KeyListsAreReadInTheirSectionOrOnKeyLinesAndWrittenBack)
     EXPECT_EQ(kept.names[0], "I");
 }
 
+TEST(WindowConf, ACommentIsALineOfItsOwnInEitherFormOfAList)
+{
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        const char* line;            // the fire line, as written
+        Names names;                 // the names it gives
+    } cases[] = {
+        {"a list without quotes", "fire=Keypad #, #, Space", {"Keypad #", "#", "Space"}},
+        {"a list with quotes", "fire=\"Keypad ,\", Keypad #, \"#\"", {"Keypad ,", "Keypad #", "#"}},
+        {"'#' after a list without quotes", "fire=Space # mine", {"Space # mine"}},
+        {"'#' after a list with quotes", "fire=\",\", Space ; mine", {",", "Space ; mine"}},
+        {"'#' after a closing quote", "fire=\"Space\" # mine", {"\"Space\" # mine"}},
+        {"a comment line below", "fire=Space\n# fire=Return", {"Space"}},
+    };
+    for (const Case& c : cases) {
+        WindowLook look;
+        KeyBindings keys;
+        std::string error;
+        ASSERT_TRUE(parse_window_conf(std::string("[keys]\n") + c.line + "\n", &look, &error, &keys))
+            << c.name << ": " << error;
+        EXPECT_EQ(key_list_names(keys.names[static_cast<int>(GameKey::fire)]), c.names) << c.name;
+    }
+    // And the window's values take none either: a comment after one is a bad value.
+    WindowLook look;
+    std::string error;
+    EXPECT_FALSE(parse_window_conf("width=640 # mine\n", &look, &error));
+    EXPECT_NE(error.find("line 1: bad value for width"), std::string::npos) << error;
+}
+
+TEST(WindowConf, ThePagesKeysAreKeptInTheSettingsFormAndReadInEither)
+{
+    KeyBindings keys;
+    const int up = static_cast<int>(GameKey::up), fire = static_cast<int>(GameKey::fire);
+    keys.given[up] = true;
+    keys.names[up] = key_list_text({"Up", ","});
+    keys.given[fire] = true;
+    keys.names[fire] = "";
+    EXPECT_EQ(format_keys_text(keys), "[keys]\nup=Up, \",\"\nfire=\n");
+    EXPECT_EQ(format_keys_text(KeyBindings{}), "[keys]\n");
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* up;              // up's list read, or null for none given
+    } cases[] = {
+        {"as written now", format_keys_text(keys), "Up, \",\""},
+        {"as the page wrote them by hand before", "[keys]\nup=Up, W\nfire=\n", "Up, W"},
+        {"none given", "[keys]\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        KeyBindings back;
+        ASSERT_TRUE(parse_keys_text(c.text, &back)) << c.name;
+        EXPECT_EQ(back.given[up], c.up != nullptr) << c.name;
+        EXPECT_EQ(back.names[up], c.up != nullptr ? c.up : "") << c.name;
+    }
+    KeyBindings back;
+    EXPECT_FALSE(parse_keys_text("[keys]\nup W\n", &back)) << "what is no settings is no keys";
+}
+
 TEST(WindowConf, TheKeysSurviveASaveAndALoad)
 {
     TempDir dir;
@@ -558,6 +619,75 @@ TEST(WindowConfFile, AFileThatDoesNotReadAsSettingsIsNeverWrittenOver)
     }
 }
 
+TEST(WindowConfFile, AFileWithNoLineOfTheGamesIsNotItsSettings)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool games;                  // the game's to read and write
+        const char* says;            // what the refusal says
+    } cases[] = {
+        {"a shell's dotfile", "# my shell\nexport PATH=/usr/bin:/bin\nalias ll='ls -l'\n", false,
+         "line 2: unknown key 'export PATH', and no line is one of the game's"},
+        {"another program's sections", "[colours]\nback=red\n", false,
+         "line 1: unknown section '[colours]'"},
+        {"keys of another program's", "jump=Space\n[keys]\n", true, ""},
+        {"one window's line among others", "colour=red\nheight=300\n", true, ""},
+        {"a game key above the sections", "colour=red\nkey.fire=Space\n", true, ""},
+        {"empty", "", true, ""},
+        {"only comments and blanks", "# mine\n\n; mine too\n", true, ""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.file("window.conf");
+        write_text(path, c.text);
+        WindowLook look;
+        KeyBindings keys;
+        std::string error;
+        EXPECT_EQ(parse_window_conf(c.text, &look, &error, &keys), c.games) << c.name;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+
+        // Passed over at the start, then left as it is at every save.
+        const ConfLoad load = load_window_conf(path, &look, &keys);
+        const bool saved = save_window_conf(path, WindowLook{640, 400, false, ScaleMode::stretch},
+                                            load.passed_over);
+        bool changed[GAME_KEY_COUNT] = {true};
+        keys.given[0] = true;
+        keys.names[0] = "I";
+        const bool keys_saved = save_menu_key_lines(path, keys, changed, load.passed_over);
+        EXPECT_EQ(load.passed_over, !c.games) << c.name;
+        EXPECT_EQ(saved, c.games) << c.name;
+        EXPECT_EQ(keys_saved, c.games) << c.name;
+        if (c.games) {
+            EXPECT_NE(file_text(path).find("width=640\n"), std::string::npos) << c.name;
+            EXPECT_NE(file_text(path).find("up=I\n"), std::string::npos) << c.name;
+        } else {
+            EXPECT_EQ(file_text(path), c.text) << c.name;
+        }
+    }
+}
+
+TEST(WindowConfFile, AFileOfAnotherProgramsIsSaidOnceAndNoMore)
+{
+    TempDir dir;
+    const std::string path = dir.file("window.conf");
+    write_text(path, "export PATH=/usr/bin:/bin\n");
+    WindowLook look;
+    KeyBindings keys;
+    testing::internal::CaptureStderr();
+    const ConfLoad load = load_window_conf(path, &look, &keys);
+    save_window_conf(path, WindowLook{640, 400, false, ScaleMode::stretch}, load.passed_over);
+    bool changed[GAME_KEY_COUNT] = {true};
+    keys.given[0] = true;
+    save_menu_key_lines(path, keys, changed, load.passed_over);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "skyrake: warning: " + path +
+                  " does not read as settings (line 1: unknown key 'export PATH', and no line is "
+                  "one of the game's); it is passed over and left as it is\n");
+    EXPECT_EQ(load.note, "Settings not read, file left as it is: window.conf line 1: unknown key "
+                         "'export PATH', and no line is one of the game's");
+}
+
 TEST(WindowConfFile, ALargeFileOfCommentsIsSettingsAllTheSame)
 {
     TempDir dir;
@@ -600,6 +730,32 @@ TEST(WindowConfFile, KeysEditedWhileTheGameRunsStand)
     load_window_conf(path, &again, &none);
     EXPECT_EQ(again.width, 800);
     EXPECT_FALSE(none.given[static_cast<int>(GameKey::fire)]);
+}
+
+std::string menu_conf_path;
+
+void save_menu_keys_to_file(const KeyBindings& keys, const bool (&changed)[GAME_KEY_COUNT])
+{
+    save_menu_key_lines(menu_conf_path, keys, changed);
+}
+
+TEST(WindowConfFile, AMenuChangeOfOneKeyLeavesTheOthersAsThePlayerEditedThem)
+{
+    TempDir dir;
+    menu_conf_path = dir.file("window.conf");
+    write_text(menu_conf_path, "width=640\n[keys]\nleft=J\n");
+    WindowLook look;
+    KeyBindings keys;
+    load_window_conf(menu_conf_path, &look, &keys);
+    menu_reset();
+    menu_set_keys(keys, save_menu_keys_to_file);
+    // While the game runs, the player writes fire=I and takes J off left; then, in the menu,
+    // Controls, Up, E.
+    write_text(menu_conf_path, "width=640\n[keys]\nleft=A\nfire=I\n");
+    for (const char* key : {"Escape", "Down", "Return", "Return", "E"})
+        ASSERT_TRUE(core_menu_key(key, true, false)) << key;
+    menu_reset();
+    EXPECT_EQ(file_text(menu_conf_path), "width=640\n[keys]\nleft=A\nfire=I\nup=Up, W, Keypad 8, E\n");
 }
 
 TEST(WindowConfFile, ALinkIsWrittenThroughOnlyWhenItsTargetReadsAsSettings)

@@ -55,10 +55,16 @@ void taps(std::initializer_list<TestKey> keys)
 }
 
 std::vector<KeyBindings> saved;
+std::vector<std::string> saved_changed;  // each save's changed game keys, by their words
 
-void save_keys(const KeyBindings& keys)
+void save_keys(const KeyBindings& keys, const bool (&changed)[GAME_KEY_COUNT])
 {
     saved.push_back(keys);
+    std::string words;
+    for (int k = 0; k < GAME_KEY_COUNT; ++k)
+        if (changed[k])
+            words += (words.empty() ? "" : " ") + std::string(GAME_KEY_WORDS[k]);
+    saved_changed.push_back(words);
 }
 
 LRESULT plain_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
@@ -72,6 +78,7 @@ protected:
     {
         FreshPlatform::SetUp();
         saved.clear();
+        saved_changed.clear();
         menu_set_keys(KeyBindings{}, save_keys);
     }
     HWND open_window()
@@ -233,6 +240,7 @@ TEST_F(Menu, AKeyPressedOnAGameKeyJoinsItsListAndLeavesTheOthers)
     EXPECT_FALSE(keys.given[up]) << "a list the key was not on stays the default";
     ASSERT_EQ(saved.size(), 1u) << "saved at once, once";
     EXPECT_EQ(saved[0].names[fire], keys.names[fire]);
+    EXPECT_EQ(saved_changed, std::vector<std::string>{"fire"}) << "only the list changed";
     EXPECT_EQ(headless_keys().names[fire], keys.names[fire]) << "the back end has them now";
     EXPECT_FALSE(kit_key_test(SCAN_ANY)) << "the key added is the menu's, not the game's";
 
@@ -245,6 +253,7 @@ TEST_F(Menu, AKeyPressedOnAGameKeyJoinsItsListAndLeavesTheOthers)
     EXPECT_EQ(keys.names[fire], "Left Ctrl, Right Ctrl, Space, J, W");
     EXPECT_TRUE(keys.given[up]);
     EXPECT_EQ(keys.names[up], "Up, Keypad 8");
+    EXPECT_EQ(saved_changed.back(), "up fire") << "the list it left changed too";
 
     // A name the list has in another case is the same key.
     menu_reset();
@@ -271,6 +280,7 @@ TEST_F(Menu, BackspaceClearsEscGivesUpAndDefaultsRestore)
     EXPECT_TRUE(menu_keys().given[left]);
     EXPECT_EQ(menu_keys().names[left], "");
     EXPECT_EQ(menu_item_text(left), "Left: (no key)");
+    EXPECT_EQ(saved_changed, std::vector<std::string>{"left"});
 
     for (int i = left; i < CONTROLS_DEFAULTS; ++i)
         tap(DOWN);
@@ -279,6 +289,7 @@ TEST_F(Menu, BackspaceClearsEscGivesUpAndDefaultsRestore)
     for (int k = 0; k < GAME_KEY_COUNT; ++k)
         EXPECT_FALSE(menu_keys().given[k]) << GAME_KEY_WORDS[k];
     EXPECT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved_changed.back(), "up down left right fire") << "Defaults changes all five";
     EXPECT_EQ(menu_item_text(left), "Left: Left, A, Keypad 4");
 }
 

@@ -161,6 +161,60 @@ TEST(KeyBindings, ListsOfKeyNamesAreRead)
     }
 }
 
+TEST(KeyBindings, AListIsReadInEitherFormWithOrWithoutQuotes)
+{
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        const char* list;
+        Names names;
+    } cases[] = {
+        // Without quotes, as lists have always been written: a comma ends every name.
+        {"plain names", "Up, W,Keypad 8", {"Up", "W", "Keypad 8"}},
+        {"a '#' is a name's own", "Keypad #, #, Up # mine", {"Keypad #", "#", "Up # mine"}},
+        {"a ';' too", ";, Keypad ;", {";", "Keypad ;"}},
+        {"a quote inside a name", "a\"b, W", {"a\"b", "W"}},
+        // In quotes: a comma is the name's own.
+        {"the comma key", "Up, \",\"", {"Up", ","}},
+        {"the keypad's comma", "\"Keypad ,\", Space", {"Keypad ,", "Space"}},
+        {"blanks around quotes", " \"Keypad ,\" \t, \",\" ", {"Keypad ,", ","}},
+        {"a doubled quote is one", "\"say \"\"hi\"\", now\", W", {"say \"hi\", now", "W"}},
+        {"a plain name in quotes", "\"Up\",\"W\"", {"Up", "W"}},
+        {"empty quotes are no name", "\"\", W", {"W"}},
+        {"'#' in quotes and after", "\"Keypad #\", \"#\"", {"Keypad #", "#"}},
+        // Quotes that quote nothing: the name as it stands.
+        {"a quote not closed", "\"Keypad ,, W", {"\"Keypad", "W"}},
+        {"more after the closing quote", "\"Key\"pad, W", {"\"Key\"pad", "W"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(key_list_names(c.list), c.names) << c.name;
+}
+
+TEST(KeyBindings, AListWrittenReadsBackAsItsNames)
+{
+    using Names = std::vector<std::string>;
+    struct Case {
+        Names names;
+        const char* list;            // as written: quotes only where a name needs them
+    } cases[] = {
+        {{"Up", "W", "Keypad 8"}, "Up, W, Keypad 8"},
+        {{"Up", ","}, "Up, \",\""},
+        {{"Keypad ,", "Keypad #", "#"}, "\"Keypad ,\", Keypad #, #"},
+        {{"\"", "a\"b", "\"x, y\""}, "\"\"\"\", a\"b, \"\"\"x, y\"\"\""},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(key_list_text(c.names), c.list);
+        EXPECT_EQ(key_list_names(key_list_text(c.names)), c.names) << c.list;
+    }
+    // Every name of the table, in one list.
+    Names all;
+    for (int row = 0; row < core_key_rows(); ++row)
+        if (core_key_name(core_key_row_usage(row))[0] != '\0')
+            all.push_back(core_key_name(core_key_row_usage(row)));
+    EXPECT_EQ(key_list_names(key_list_text(all)), all);
+}
+
 TEST(KeyBindings, ALookupsUsagesOutsideTheRangeAreNoKeys)
 {
     // A back end's lookup that gives a usage the table has no room for: the name is a bad one.

@@ -4,16 +4,22 @@
 // by USB HID usage): each keeps only its host's names for the keys, the desktop SDL's scan codes
 // and names, the page KeyboardEvent.code. Those lookups must land on the same key of the table.
 // Built in the native build beside the SDL back end, from the web back end's own key codes.
+// Every name either host gives a key survives the menu, window.conf and the next start.
+#include "frontend/options.h"
+#include "platform/core/menu.h"
 #include "platform/core/pc_keys.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/web/web_backend.h"
+#include "tests/common/temp_dir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,6 +91,93 @@ TEST(BackEndsAgree, ThePageReadsTheSettingsNamesAsTheDesktopDoes)
         const int32_t page = web_usage_named(name);
         EXPECT_EQ(page, usage == SDL_SCANCODE_NONUSHASH ? 0 : sdl_usage_named(name)) << name;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Every key's name through the menu, window.conf and the next start
+
+std::string conf_path;
+
+void save_to_conf(const KeyBindings& keys, const bool (&changed)[GAME_KEY_COUNT])
+{
+    save_menu_key_lines(conf_path, keys, changed);
+}
+
+struct Host {
+    const char* name;
+    std::vector<std::string> key_names;  // every name the host gives a key
+    KeyUsageNamed usage_named;           // how it reads them in the settings
+};
+
+std::vector<Host> hosts()
+{
+    Host desktop{"SDL", {}, sdl_usage_named}, page{"the page", {}, web_usage_named};
+    for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
+        const std::string name = SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
+        if (!name.empty())
+            desktop.key_names.push_back(name);
+    }
+    for (int row = 0; row < web_key_rows(); ++row)
+        if (web_key_name(row)[0] != '\0')
+            page.key_names.push_back(web_key_name(row));
+    return {desktop, page};
+}
+
+TEST(KeyNamesKept, EveryKeyAHostNamesIsBoundInTheMenuAndKeptForTheNextStart)
+{
+    TempDir dir;
+    conf_path = dir.file("window.conf");
+    for (const Host& host : hosts()) {
+        ASSERT_GT(host.key_names.size(), 90u) << host.name;
+        bool comma = false, hash = false;
+        for (const std::string& name : host.key_names) {
+            comma = comma || name.find(',') != std::string::npos;
+            hash = hash || name.find('#') != std::string::npos;
+            // Escape and Backspace are the menu's own, there: they are bound in the file alone.
+            if (name == "Escape" || name == "Backspace")
+                continue;
+            std::filesystem::remove(conf_path);
+            menu_reset();
+            menu_set_keys(KeyBindings{}, save_to_conf);
+            // Esc, Down to Controls, Enter, Enter on Up, then the key.
+            for (const char* key : {"Escape", "Down", "Return", "Return"})
+                ASSERT_TRUE(core_menu_key(key, true, false)) << key;
+            ASSERT_EQ(menu_state().binding, 0) << host.name << ": " << name;
+            core_menu_key(name.c_str(), true, false);
+            ASSERT_EQ(menu_state().binding, -1) << host.name << ": " << name;
+
+            WindowLook look;
+            KeyBindings keys;
+            EXPECT_FALSE(load_window_conf(conf_path, &look, &keys).passed_over) << name;
+            const int up = static_cast<int>(GameKey::up);
+            EXPECT_TRUE(keys.given[up]) << host.name << ": " << name;
+            const std::vector<std::string> names = key_list_names(keys.names[up]);
+            EXPECT_FALSE(names.empty() || names.back() != name)
+                << host.name << ": '" << name << "' read back from 'up=" << keys.names[up] << "'";
+            std::vector<std::string> bad;
+            const std::vector<int32_t> usages =
+                parse_key_names(keys.names[up], host.usage_named, &bad);
+            EXPECT_TRUE(bad.empty()) << host.name << ": '" << name << "' in " << keys.names[up];
+            EXPECT_FALSE(usages.empty() || usages.back() != host.usage_named(name))
+                << host.name << ": '" << name << "'";
+        }
+        if (std::string(host.name) == "SDL") {
+            EXPECT_TRUE(comma && hash) << "the names of the test include ',' and '#'";
+        }
+
+        // All of them in one list, through the settings' writer and reader.
+        KeyBindings all;
+        const int fire = static_cast<int>(GameKey::fire);
+        all.given[fire] = true;
+        all.names[fire] = key_list_text(host.key_names);
+        std::filesystem::remove(conf_path);
+        ASSERT_TRUE(save_window_conf_lines(conf_path, KEYS_SECTION, key_settings(all)));
+        WindowLook look;
+        KeyBindings back;
+        load_window_conf(conf_path, &look, &back);
+        EXPECT_EQ(key_list_names(back.names[fire]), host.key_names) << host.name;
+    }
+    menu_reset();
 }
 
 } // namespace

@@ -251,8 +251,9 @@ checkAll('real key events move the ship and fire, and the recording the page giv
            `trace = Linux's (${replay.trace.text.length} bytes)`;
 });
 
-checkAll('Esc opens the menu over the view and holds the game; fire rebound to J there is kept ' +
-      'in the page across a reload, and J then fires', async () => {
+checkAll('Esc opens the menu over the view and holds the game; fire rebound to J and the comma ' +
+      'key added to up there are kept in the page across a reload, and J then fires, the comma steers',
+      async () => {
     const overlayShown = "(function () { var o = document.getElementById('overlay'); " +
                          "return !!o && !o.hidden; })()";
     const stored = () => page.evaluate(() => localStorage.getItem('skyrake.keys'));
@@ -273,6 +274,11 @@ checkAll('Esc opens the menu over the view and holds the game; fire rebound to J
         await page.keyboard.press(key);
     await support.waitFor(page, "(localStorage.getItem('skyrake.keys') || '').indexOf(" +
                           "'fire=Left Ctrl, Right Ctrl, Space, J') >= 0", 'the keys kept', 20);
+    // Up to the first game key, Enter, the comma: a name that holds the lists' separator.
+    for (const key of ['ArrowUp', 'ArrowUp', 'ArrowUp', 'ArrowUp', 'Enter', 'Comma'])
+        await page.keyboard.press(key);
+    await support.waitFor(page, "(localStorage.getItem('skyrake.keys') || '').indexOf(" +
+                          "'up=Up, W, Keypad 8, \",\"') >= 0", 'the comma kept', 20);
     await page.keyboard.press('Escape');
     await page.keyboard.press('Escape');
     await support.waitFor(page, '!' + overlayShown, 'the menu closed', 20);
@@ -281,7 +287,8 @@ checkAll('Esc opens the menu over the view and holds the game; fire rebound to J
     game = await openGame({width: 1000, height: 600});
     page = game.page;
     const kept = await stored();
-    if (!/fire=Left Ctrl, Right Ctrl, Space, J/.test(kept || ''))
+    if (!/fire=Left Ctrl, Right Ctrl, Space, J/.test(kept || '') ||
+        (kept || '').indexOf('up=Up, W, Keypad 8, ","') < 0)
         fail(`after a reload the page keeps: ${kept}`);
     await waitForPresent(page, INTRO_LAST_PRESENT + 20);
     await page.click('#prompt');
@@ -289,10 +296,16 @@ checkAll('Esc opens the menu over the view and holds the game; fire rebound to J
     await sleep(700);
     await page.keyboard.up('KeyJ');
     await sleep(200);
+    await page.keyboard.down('Comma');
+    await sleep(700);
+    await page.keyboard.up('Comma');
+    await sleep(200);
     const recording = await endAndDownload(game);
     const rec = support.readRecording(recording.text);
     if (!rec.keys.find((k) => k.names.includes('ctrl')))
         fail(`J held after the reload did not fire:\n${recording.text}`);
+    if (!rec.keys.find((k) => k.names.includes('up')))
+        fail(`the comma held after the reload did not steer up:\n${recording.text}`);
     if (game.problems.length > 0)
         fail(game.problems.join('\n'));
     await page.evaluate(() => localStorage.removeItem('skyrake.keys'));

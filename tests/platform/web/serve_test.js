@@ -1,6 +1,7 @@
 // serve_test.js -- the site server (scripts/web-serve.js) as a hostile or unlucky visitor
 // meets it: each case against a server of its own in a child process, on a small site with
-// links out of it, a file no one may read, one larger than 2 GB and one that comes and goes.
+// links out of it, a folder beside it whose name begins with the site's, a file no one may
+// read, one larger than 2 GB, one that comes and goes and one that turns into a link.
 // Run by scripts/web.sh --check: node tests/platform/web/serve_test.js
 'use strict';
 
@@ -39,14 +40,19 @@ function makeSite() {
     write('site/sub/index.html', 'sub\n');
     write('site/unreadable.txt', 'no one may read this\n', 0o000);
     write('outside/secret.txt', 'outside the site\n');
+    // Beside the site, a name that begins with the site's: a path that merely begins with the
+    // site's path is not inside it.
+    write('site-old/secret.txt', 'outside the site, beside it\n');
     fs.mkdirSync(path.join(site, 'empty'));
     fs.symlinkSync('/etc', path.join(site, 'etcdir'));
     fs.symlinkSync('../outside/secret.txt', path.join(site, 'out.txt'));
     fs.symlinkSync('../outside', path.join(site, 'outdir'));
+    fs.symlinkSync('../site-old/secret.txt', path.join(site, 'old.txt'));
     fs.symlinkSync('page.js', path.join(site, 'inlink.js'));
     fs.copyFileSync(SERVER, path.join(top, 'web-serve.js'));
     for (const dir of [top, site, path.join(site, 'data'), path.join(site, 'sub'),
-                       path.join(site, 'empty'), path.join(top, 'outside')])
+                       path.join(site, 'empty'), path.join(top, 'outside'),
+                       path.join(top, 'site-old')])
         fs.chmodSync(dir, 0o755);
     return {top, site, remove: () => fs.rmSync(top, {recursive: true, force: true})};
 }
@@ -54,12 +60,14 @@ function makeSite() {
 // A server of its own, in a child process: {port, exited (a promise of its status), stop()}.
 // One that ends before it listens is a failure, unless the case expects it (mayEnd): then its
 // port is {status}.
-async function startServer(site, args, mayEnd = false) {
+// SCRIPT is the program it runs, in the site's top folder: the server's, or one of a case's
+// that starts it.
+async function startServer(site, args, mayEnd = false, script = 'web-serve.js') {
     const options = {stdio: ['ignore', 'pipe', 'pipe']};
     if (asRoot)
         Object.assign(options, {uid: 65534, gid: 65534});
     const server = child.spawn(process.execPath,
-                               [path.join(site.top, 'web-serve.js'), site.site, ...args], options);
+                               [path.join(site.top, script), site.site, ...args], options);
     let stdout = '';
     let stderr = '';
     server.stdout.on('data', (d) => { stdout += d; });
@@ -132,14 +140,14 @@ function raw(port, text) {
 
 // A case on a site of its own with a server of its own: PREPARE(site) adds to the site and may
 // give back what to undo at the end; BODY(server, site) is the case. The server must still be
-// running and answering after it; then both go.
-async function onSite(prepare, body) {
+// running and answering after it; then both go. SCRIPT: as startServer's.
+async function onSite(prepare, body, script = 'web-serve.js') {
     const site = makeSite();
     let server = null;
     let undo = null;
     try {
         undo = prepare ? await prepare(site) : null;
-        server = await startServer(site, ['--port', '0']);
+        server = await startServer(site, ['--port', '0'], false, script);
         await body(server, site);
         await server.alive();
     } finally {
@@ -169,6 +177,7 @@ test('every request gets an answer, only files inside the site are served, and t
             ['/etcdir/passwd', 404],
             ['/out.txt', 404],
             ['/outdir/secret.txt', 404],
+            ['/old.txt', 404],                                   // into the folder beside it
             // Out of the site by every encoding of a step up.
             ['/../outside/secret.txt', 404],
             ['/data/../../outside/secret.txt', 404],
@@ -178,6 +187,10 @@ test('every request gets an answer, only files inside the site are served, and t
             ['/%252e%252e/outside/secret.txt', 404],
             ['/..%5coutside%5csecret.txt', 404],
             ['/data/%2e%2e/%2e%2e/outside/secret.txt', 404],
+            // Into the folder beside the site whose name begins with the site's.
+            ['/../site-old/secret.txt', 404],
+            ['/%2e%2e/site-old/secret.txt', 404],
+            ['/%2e%2e%2fsite-old%2fsecret.txt', 404],
             ['/%c0%ae%c0%ae/outside/secret.txt', 400],          // an overlong UTF-8 dot
             ['/%', 400],
             ['/%zz', 400],
@@ -299,6 +312,41 @@ test('a file removed and put back while it is asked for is served whole or not f
         agent.destroy();
         assert.equal(seen[200] + seen[404], 3000);
     });
+});
+
+test('a file that becomes a link out of the site once its real path is checked is not served', async () => {
+    // The server started with its hook between the check of the real path and the open: there
+    // the file asked for becomes a link to a file outside the site, as another process could
+    // make it at that moment. The open follows no link in the last place of the path.
+    const starter = `
+        const fs = require('fs');
+        const path = require('path');
+        const {serve, parseArgs} = require('./web-serve.js');
+        const options = parseArgs(process.argv.slice(2));
+        options.betweenCheckAndOpen = (real) => {
+            if (path.basename(real) !== 'turns.txt')
+                return;
+            fs.unlinkSync(real);
+            fs.symlinkSync('../../outside/secret.txt', real);
+        };
+        serve(options);
+    `;
+    await onSite((site) => {
+        fs.writeFileSync(path.join(site.top, 'turning-serve.js'), starter);
+        fs.chmodSync(path.join(site.top, 'turning-serve.js'), 0o644);
+        // A folder of its own that the server (nobody, when the tests run as root) may change.
+        const dir = path.join(site.site, 'turning');
+        fs.mkdirSync(dir);
+        fs.chmodSync(dir, 0o777);
+        fs.writeFileSync(path.join(dir, 'turns.txt'), 'inside the site\n');
+        fs.chmodSync(path.join(dir, 'turns.txt'), 0o666);
+    }, async (server, site) => {
+        const r = await get(server.port, '/turning/turns.txt');
+        assert.ok(fs.lstatSync(path.join(site.site, 'turning', 'turns.txt')).isSymbolicLink(),
+                  'the hook put no link in the file\'s place');
+        assert.equal(r.status, 404, `${r.status}: ${r.body}`);
+        assert.ok(!r.body.includes('outside the site'), 'the file outside was served');
+    }, 'turning-serve.js');
 });
 
 test('gzip leaves the server free to answer others meanwhile', async () => {

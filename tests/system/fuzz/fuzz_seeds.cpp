@@ -71,6 +71,9 @@ const TextSeed setting_seeds[] = {
     {"conf-players", "\xEF\xBB\xBF# mine\r\nWidth = 800\r\ncolour=red\r\n\r\n[KEYS]\r\n"
                      "fire = Space, Return\r\n; up=W\r\nkey.left=A\r\n[other]\r\nwidth=1\r\n"},
     {"conf-keys-only", "key.fire=Return\n[keys]\nup=I\nup=W\n\n# the end"},
+    {"conf-keys-quoted", "[keys]\nup=Up, \",\", \"Keypad ,\"\nfire=Keypad #, \"say \"\"hi\"\"\" # x\n"
+                         "left=\"Keypad ,, A\ndown=\"a\"b, S\n"},
+    {"conf-dotfile", "# ~/.profile\nexport PATH=/usr/bin:/bin\nalias ll='ls -l'\n"},
     {"game-options", words({"--data", "/usr/share/skyrake", "--window=900x500", "--fullscreen",
                             "--scale", "aspect", "--record", "game.rec"})},
     {"game-play", words({"--play", "game.rec", "--windowed"})},

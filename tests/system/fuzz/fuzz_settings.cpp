@@ -7,11 +7,13 @@
 // and every other line of the player's stands unchanged and in its order (only lines of the
 // keys set change, become comments, or are added; a second save changes nothing). The bytes
 // split at each zero byte are the words of a command line for skyrake and for skyrake-run: each
-// is taken or refused with a reason, never more. The safe form of the bytes holds no control
-// character and no broken UTF-8, and is its own safe form.
+// is taken or refused with a reason, never more. The bytes' lines as key names, written as a
+// key list into a settings file and read back, are the same names. The safe form of the bytes
+// holds no control character and no broken UTF-8, and is its own safe form.
 #include "files/shown.h"
 #include "frontend/options.h"
 #include "frontend/run_options.h"
+#include "platform/core/pc_keys.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -157,11 +159,12 @@ void chosen_settings(const std::string& text, WindowLook* look, KeyBindings* key
     look->height = static_cast<int32_t>(200 + (h >> 12) % 2000);
     look->fullscreen = (h >> 24) & 1;
     look->scale = static_cast<ScaleMode>((h >> 25) % 3);
-    const char* lists[] = {"Space", "W, Up", "", "Left Ctrl, Keypad 8"};
+    const char* lists[] = {"Space", "W, Up", "", "Left Ctrl, Keypad 8", "Up, \",\", \"Keypad ,\"",
+                           "Keypad #, \"\"\"\""};
     for (int k = 0; k < GAME_KEY_COUNT; ++k) {
-        const uint32_t pick = (h >> (3 * k)) % 5;
-        keys->given[k] = pick < 4;
-        keys->names[k] = pick < 4 ? lists[pick] : "";
+        const uint32_t pick = (h >> (3 * k)) % 7;
+        keys->given[k] = pick < 6;
+        keys->names[k] = pick < 6 ? lists[pick] : "";
     }
 }
 
@@ -230,6 +233,39 @@ void check_settings(const std::string& text)
           "saving the same settings again changed the text");
 }
 
+// Any names as a key list, in a settings file and read back: the same names. The bytes'
+// lines are the names (a name is no line break and no zero byte, and has no blanks at its
+// ends, as a key's name).
+void check_key_list(const std::string& text)
+{
+    std::vector<std::string> names;
+    for (std::string line : lines_of(text)) {
+        if (names.size() == 8)
+            break;
+        for (char& c : line)
+            if (c == '\r' || c == '\0')
+                c = '_';
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos)
+            continue;
+        names.push_back(line.substr(first, line.find_last_not_of(" \t") - first + 1));
+    }
+    const std::string list = key_list_text(names);
+    check(key_list_names(list) == names, "a key list does not read back as its names");
+    KeyBindings keys;
+    const int fire = static_cast<int>(GameKey::fire);
+    keys.given[fire] = true;
+    keys.names[fire] = list;
+    std::string saved, error;
+    check(set_conf_lines("", "keys", key_settings(keys), &saved, &error),
+          "a key list that no line can hold");
+    WindowLook look;
+    KeyBindings back;
+    check(parse_window_conf(saved, &look, &error, &back) && back.given[fire] &&
+              key_list_names(back.names[fire]) == names,
+          "a key list saved does not read back as its names");
+}
+
 void check_command_lines(const std::vector<std::string>& words)
 {
     std::vector<const char*> argv = {"skyrake"};
@@ -283,6 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     check_settings(text);
+    check_key_list(text);
 
     std::vector<std::string> words;
     size_t start = 0;
