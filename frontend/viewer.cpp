@@ -255,7 +255,9 @@ void viewer_set_driver(ViewerDriver driver, void* context)
     viewer.context = context;
 }
 
-bool viewer_seek(int64_t tick)
+namespace {
+
+bool seek(int64_t tick, bool shown)
 {
     Viewer& v = viewer;
     if (!v.open || tick < 0 || tick > v.recording.ticks)
@@ -286,8 +288,21 @@ bool viewer_seek(int64_t tick)
     }
     core_quiet_presents(false);
     v.seeking = false;
-    show_picture();
+    if (shown)
+        show_picture();
     return true;
+}
+
+} // namespace
+
+bool viewer_seek(int64_t tick)
+{
+    return seek(tick, true);
+}
+
+bool viewer_seek_unseen(int64_t tick)
+{
+    return seek(tick, false);
 }
 
 void viewer_hold()

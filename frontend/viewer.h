@@ -39,6 +39,9 @@ void viewer_set_driver(ViewerDriver driver, void* context);
 // shows its picture. False, with the game where it was, when the tick is out of range or the
 // state could not be put back (no memory).
 bool viewer_seek(int64_t tick);
+// Inside the driver: as viewer_seek, but shows no picture: the next one shown is the game's own
+// next tick's (a driver that plays faster than one tick a picture skips the ticks between so).
+bool viewer_seek_unseen(int64_t tick);
 // Inside the driver: shows the picture of the tick the game is at once more, and so waits as the
 // back end paces its pictures (a window its next frame): a driver that waits for its player
 // (paused) holds the game this way, tick after tick, without playing one.

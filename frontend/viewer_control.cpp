@@ -72,9 +72,10 @@ bool act()
         viewer_hold();
         return false;
     }
-    // Faster than 1 ×: all but the last of the ticks unseen, the last one the game's own.
+    // Faster than 1 ×: all but the last of the ticks unseen, the last one the game's own, so
+    // that a step of any speed costs one picture.
     if (ticks > 1)
-        viewer_seek(clamp_tick(now + ticks - 1));
+        viewer_seek_unseen(clamp_tick(now + ticks - 1));
     return viewer_tick() < last;
 }
 

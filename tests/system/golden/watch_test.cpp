@@ -13,6 +13,7 @@
 #include "frontend/viewer_control.h"
 #include "platform/core/letters.h"
 #include "platform/core/menu.h"
+#include "platform/core/timing.h"
 #include "platform/core/watch.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -22,6 +23,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <cstdlib>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -257,5 +260,122 @@ TEST(Watch, KeysPadAndBarSeekToStraightPlaysPicturesAndPlayAgainStartsOver)
     EXPECT_EQ(s.at, s.steps.size()) << "the script stopped at step " << s.at;
     EXPECT_TRUE(s.menu_seen);
 }
+
+// --- the speeds, per second of the clock ------------------------------------------------------
+// The back ends pace their pictures on a steady clock (platform/core/timing.h): here that clock
+// is a machine that draws in no time and sleeps to each deadline the pacer gives. A speed is the
+// ticks the viewer plays in a second of it, forwards and backwards, whatever a step costs.
+struct Pace {
+    int speed;              // index into VIEWER_SPEED_QUARTERS
+    bool backwards;
+};
+
+struct PaceRun {
+    Pace pace;
+    int64_t from = 0;                  // the tick the measure starts at
+    int state = 0;                     // 0: to ask, 1: to reach `from`, 2: measuring, 3: done
+    FramePacer pacer;
+    int64_t now_ns = 0;
+    uint32_t presents_seen = 0;
+    int64_t start_ns = 0;
+    int64_t start_tick = 0;
+    int64_t ticks_in_a_second = -1;
+    int64_t looks = 0;
+    std::string failure;
+};
+
+void PrintTo(const Pace& p, std::ostream* out)
+{
+    *out << VIEWER_SPEED_QUARTERS[p.speed] << " quarters" << (p.backwards ? " backwards" : " forwards");
+}
+
+PaceRun* pace_run = nullptr;
+
+constexpr int64_t MEASURE_NS = NANOSECONDS_PER_SECOND;
+
+void on_pace_events(void*)
+{
+    PaceRun& r = *pace_run;
+    // Every picture shown since the last look moves the clock to its deadline.
+    for (; r.presents_seen < headless_present_count(); ++r.presents_seen)
+        r.now_ns = pacer_next_deadline(&r.pacer, r.now_ns);
+    if (r.state == 3 || status(ViewerStatus::playing) == 0)
+        return;
+    if (++r.looks > LOOKS_CEILING) {
+        r.failure = "never reached state " + std::to_string(r.state) + " (at tick " + std::to_string(tick_now()) + ")";
+        r.state = 3;
+        core_post(WM_CLOSE, 0, 0);
+        return;
+    }
+    switch (r.state) {
+    case 0:
+        viewer_control_command(int32_t(ViewerCommand::seek_to), double(r.from));
+        viewer_control_command(int32_t(ViewerCommand::speed_by), -100);
+        viewer_control_command(int32_t(ViewerCommand::speed_by), r.pace.speed);
+        viewer_control_command(int32_t(ViewerCommand::pause), 0);
+        viewer_control_command(int32_t(ViewerCommand::backwards), r.pace.backwards ? 1 : 0);
+        r.state = 1;
+        break;
+    case 1:
+        if (tick_now() == r.from) {
+            r.start_ns = r.now_ns;
+            r.start_tick = r.from;
+            r.state = 2;
+        }
+        break;
+    case 2:
+        if (r.now_ns - r.start_ns >= MEASURE_NS) {
+            r.ticks_in_a_second = std::llabs(tick_now() - r.start_tick);
+            r.state = 3;
+            core_post(WM_CLOSE, 0, 0);
+        }
+        break;
+    }
+}
+
+class Speeds : public testing::TestWithParam<Pace> {};
+
+TEST_P(Speeds, PlayTheirTicksASecondOfTheClock)
+{
+    const Pace pace = GetParam();
+    const int32_t quarters = VIEWER_SPEED_QUARTERS[pace.speed];
+    const std::filesystem::path games = SKYRAKE_GOLDEN_DIR;
+    ASSERT_TRUE(viewer_control_start((games / "autopilot.rec").string().c_str()));
+    viewer_control_watch_here();
+    ASSERT_EQ(viewer_recording().ticks, 1250);
+    PaceRun r;
+    r.pace = pace;
+    // 16 x covers 960 ticks in the second measured: room for it either way.
+    r.from = pace.backwards ? 1240 : 100;
+    pace_run = &r;
+    headless_on_events(on_pace_events, nullptr);
+    std::filesystem::current_path(SKYRAKE_DATA_DIR);
+    const int16_t code = WinMain(1, 0, "", SW_SHOWNORMAL);
+    headless_on_events(nullptr, nullptr);
+    pace_run = nullptr;
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(r.failure, "");
+    ASSERT_EQ(r.state, 3);
+    // A quarter of 1 x is 15 ticks a second; the measure's ends may fall within a step.
+    const int64_t expected = int64_t(quarters) * VIEWER_TICKS_A_SECOND / 4;
+    const int64_t step = std::max<int64_t>(1, quarters / 4);
+    EXPECT_NEAR(double(r.ticks_in_a_second), double(expected), double(step))
+        << quarters << " quarters" << (pace.backwards ? ", backwards" : "");
+}
+
+std::vector<Pace> every_pace()
+{
+    std::vector<Pace> all;
+    for (bool backwards : {false, true})
+        for (int speed = 0; speed < VIEWER_SPEEDS; ++speed)
+            all.push_back({speed, backwards});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOne, Speeds, testing::ValuesIn(every_pace()),
+                         [](const testing::TestParamInfo<Pace>& info) {
+                             return std::to_string(VIEWER_SPEED_QUARTERS[info.param.speed]) + "quarters" +
+                                    (info.param.backwards ? "Backwards" : "Forwards");
+                         });
 
 } // namespace
