@@ -39,6 +39,7 @@ struct Viewer {
     uint8_t keys = 0;
     bool open = false, closing = false, seeking = false;
     bool want_picture = true;              // the present of the tick being played is kept
+    bool game_plays_on = false;            // the game's own next tick runs before the next look
     ViewerDriver driver = nullptr;
     void* context = nullptr;
     std::vector<Keyframe> keyframes;       // by tick / VIEWER_KEYFRAME_TICKS; tick -1: not yet
@@ -193,6 +194,7 @@ void viewer_look(void*)
 {
     Viewer& v = viewer;
     const TickEvent event = tick_counter_look(v.counter, core_present_count());
+    v.game_plays_on = false;
     if (!v.counter.loop_started || v.closing || v.seeking)
         return;
     if (event == TickEvent::loop_started || event == TickEvent::tick_ended) {
@@ -210,6 +212,7 @@ void viewer_look(void*)
         return;
     }
     hold_keys(keys_at(v.recording.keys, v.counter.ticks + 1));
+    v.game_plays_on = true;
 }
 
 } // namespace
@@ -247,6 +250,11 @@ const Recording& viewer_recording()
 int64_t viewer_tick()
 {
     return viewer.counter.ticks;
+}
+
+int64_t viewer_picture_tick()
+{
+    return viewer.counter.ticks + (viewer.game_plays_on ? 1 : 0);
 }
 
 void viewer_set_driver(ViewerDriver driver, void* context)

@@ -33,6 +33,9 @@ bool viewer_open(const char* path);
 const Recording& viewer_recording();
 // The tick whose end the game is at: 0 at the loop's start, up to the recording's ticks.
 int64_t viewer_tick();
+// The tick whose picture a present shows now: the game's own next one while it plays it, else
+// the tick the game is at.
+int64_t viewer_picture_tick();
 // Called at each look that ends a tick (and at tick 0), null for none.
 void viewer_set_driver(ViewerDriver driver, void* context);
 // Inside the driver: makes the game be at the end of tick (0 .. the recording's ticks) and

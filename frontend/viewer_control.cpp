@@ -189,6 +189,8 @@ double viewer_control_status(int32_t status)
         return viewer_tick() >= viewer_recording().ticks ? 1 : 0;
     case ViewerStatus::playing:
         return c.in_loop ? 1 : 0;
+    case ViewerStatus::picture_tick:
+        return double(viewer_picture_tick());
     }
     return 0;
 }

@@ -237,6 +237,11 @@ std::string watch_bar_text()
     return text;
 }
 
+int64_t watch_tick()
+{
+    return watching ? status_tick(ViewerStatus::picture_tick) : -1;
+}
+
 bool watch_bar_shown()
 {
     if (!watching)
