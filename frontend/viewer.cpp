@@ -198,6 +198,9 @@ void viewer_look(void*)
     if (!v.counter.loop_started || v.closing || v.seeking)
         return;
     if (event == TickEvent::loop_started || event == TickEvent::tick_ended) {
+        // The set-up and the intro went by unseen: the first picture is the driver's.
+        if (event == TickEvent::loop_started)
+            core_quiet_presents(false);
         sum_course();
         keep_state();
         if (v.driver != nullptr)
@@ -239,6 +242,9 @@ bool viewer_open(const char* path)
     sha256_start(viewer.course);
     core_use_virtual_clock(static_cast<uint32_t>(viewer.recording.seed), viewer.recording.fps);
     core_script_keys(true);
+    // Watching is not playing: the opening picture and the intro are played unseen and without
+    // their waits, so that the first picture is the recording's, and the keys answer from it.
+    core_quiet_presents(true);
     return true;
 }
 

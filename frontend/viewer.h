@@ -7,6 +7,10 @@
 // its course are the same as in straight play, so the picture after a seek is the one straight
 // play shows at that tick.
 //
+// A recording is watched, not played: the game's set-up, its opening picture and its intro run
+// unseen and without their waits, and the first picture shown is the one the driver asks for at
+// the loop's start (tick 0's end).
+//
 // Everything happens at the game's looks at its queue: the driver set with viewer_set_driver is
 // called at the look that follows each tick's present (and at the loop's start, tick 0), and a
 // seek, a step or a hold may only be asked from inside it.

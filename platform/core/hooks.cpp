@@ -175,7 +175,9 @@ void kit_tick_wait(int16_t n)
     // A tick at a time, so that the menu can hold the game between them and the wait goes on
     // afterwards with the ticks it still owes.
     for (int16_t i = 0; i < n; ++i) {
-        backend_tick_wait(1);
+        // Nothing is shown while the presents are quiet: there is no picture to keep up.
+        if (!quiet)
+            backend_tick_wait(1);
         core_hold_while_paused();
     }
 }

@@ -378,4 +378,98 @@ INSTANTIATE_TEST_SUITE_P(EveryOne, Speeds, testing::ValuesIn(every_pace()),
                                     (info.param.backwards ? "Backwards" : "Forwards");
                          });
 
+// --- the first picture --------------------------------------------------------------------------
+// A watcher's first picture is the recording's: tick T, paused, with --at T; tick 1 playing
+// without it. The set-up and the intro show nothing, and End answers from the first picture on.
+struct FirstPicture {
+    int64_t at = -1;                   // the --at asked, -1: none
+    int64_t first_tick = -1;           // the tick status at the first picture shown
+    bool first_paused = false;
+    uint32_t first_crc = 0, first_kept_crc = 0;
+    std::string first_line;            // the trace line of the tick shown
+    uint32_t first_shown = 0;          // the presents shown by then: 1, nothing before it
+    uint32_t end_asked_at = 0;         // the presents shown when End went down
+    uint32_t end_reached_at = 0;       // ...and when the game was at the last tick
+    int64_t looks = 0;
+    bool closing = false;
+};
+
+FirstPicture* first_run = nullptr;
+
+void on_first_events(void*)
+{
+    FirstPicture& f = *first_run;
+    const uint32_t shown = headless_present_count();
+    if (f.closing || shown == 0)
+        return;
+    if (++f.looks > LOOKS_CEILING) {
+        f.closing = true;
+        core_post(WM_CLOSE, 0, 0);
+        return;
+    }
+    if (f.end_asked_at == 0) {
+        f.first_shown = shown;
+        f.first_tick = tick_now();
+        f.first_paused = paused();
+        f.first_crc = view_crc(headless_last_frame().indices);
+        f.first_kept_crc = view_crc(viewer_picture());
+        f.first_line = line_now(f.first_tick);
+        if (!f.first_line.empty() && f.first_line.back() == '\n')
+            f.first_line.pop_back();
+        f.end_asked_at = shown;
+        tap("End");
+        return;
+    }
+    if (tick_now() == viewer_recording().ticks) {
+        f.end_reached_at = shown;
+        f.closing = true;
+        core_post(WM_CLOSE, 0, 0);
+    }
+}
+
+class First : public testing::TestWithParam<int64_t> {};
+
+TEST_P(First, PictureIsTheRecordingsAndEndAnswersAtOnce)
+{
+    const std::filesystem::path games = SKYRAKE_GOLDEN_DIR;
+    std::string data, text, error;
+    ASSERT_TRUE(read_whole_file((games / "autopilot.trace.gz").string(), GOLDEN_MAX_FILE, data, error)) << error;
+    ASSERT_TRUE(gunzip_text(data, GOLDEN_MAX_TRACE, text, error)) << error;
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+
+    ASSERT_TRUE(viewer_control_start((games / "autopilot.rec").string().c_str()));
+    viewer_control_watch_here();
+    FirstPicture f;
+    f.at = GetParam();
+    if (f.at >= 0) {                   // as --at does
+        viewer_control_command(int32_t(ViewerCommand::seek_to), double(f.at));
+        viewer_control_command(int32_t(ViewerCommand::pause), 1);
+    }
+    first_run = &f;
+    headless_on_events(on_first_events, nullptr);
+    std::filesystem::current_path(SKYRAKE_DATA_DIR);
+    const int16_t code = WinMain(1, 0, "", SW_SHOWNORMAL);
+    headless_on_events(nullptr, nullptr);
+    first_run = nullptr;
+    EXPECT_EQ(code, 0);
+    const int64_t expected = f.at >= 0 ? f.at : 1;
+    EXPECT_EQ(f.first_shown, 1u) << "pictures were shown before the recording's first";
+    EXPECT_EQ(f.first_tick + (f.at >= 0 ? 0 : 1), expected) << "the bar's tick at the first picture";
+    EXPECT_EQ(f.first_paused, f.at >= 0);
+    ASSERT_LT(size_t(expected), lines.size());
+    EXPECT_EQ(f.first_crc, f.first_kept_crc) << "the first picture shown is not the viewer's";
+    if (f.at >= 0)
+        EXPECT_EQ(f.first_line, lines[size_t(expected)]);
+    else
+        EXPECT_NE(lines[1].find("\"view\":" + std::to_string(f.first_crc)), std::string::npos)
+            << "the first picture is not tick 1's: " << lines[1];
+    ASSERT_GT(f.end_reached_at, 0u) << "End never reached the last tick";
+    EXPECT_LE(f.end_reached_at - f.end_asked_at, 2u) << "End waited for pictures";
+}
+
+INSTANTIATE_TEST_SUITE_P(At, First, testing::Values(-1, 0, 400, 1250));
+
 } // namespace

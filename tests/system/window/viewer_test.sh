@@ -6,7 +6,7 @@
 # A recording of 4,000 ticks is made with the headless runner, which also draws the reference
 # pictures (--snap: present 214 + T is tick T). The game watches it in a 640 x 400 window:
 #   - --at past the recording's end is refused with status 2, before any window;
-#   - --at 400 opens paused at tick 400; Right, '.', '.', ',', Home, PageDown, End and Left each
+#   - --at 400 opens paused at tick 400, its first picture; Right, '.', '.', ',', Home, PageDown, End and Left each
 #     land on their tick (400, 700, 701, 702, 701, 0, 1800, 4000, 3700);
 #   - a click in the middle of the bar, and a drag along it, land on the tick under the pointer:
 #     the picture equals straight play's at one tick near it, and at no other;
@@ -121,7 +121,8 @@ step="--at 400: paused at tick 400"
 private_home
 start_game game "$data" --window 640x400 --play "$rec" --at 400
 wait_for_window
-shows 400 at-400
+# The first picture is tick 400's: no opening picture, no intro before it.
+shows_now 400 at-400
 # Paused: the picture stays.
 sleep 1
 shows_now 400 still-400
