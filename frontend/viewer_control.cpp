@@ -4,6 +4,7 @@
 #include "frontend/viewer.h"
 #include "game/sprites/score.h"
 #include "platform/core/hooks.h"
+#include "platform/core/menu.h"
 
 #include <algorithm>
 #include <string>
@@ -119,6 +120,8 @@ bool viewer_control_start(const char* path)
     control.attached = attached;
     control.here = here;
     viewer_set_driver(drive, nullptr);
+    // A first start's card tells a watcher the viewer's keys, not the game's.
+    menu_card_of_viewer();
     return true;
 }
 

@@ -253,6 +253,13 @@ bool watch_bar_shown()
     return bar_wanted;
 }
 
+int32_t watch_bar_height(int32_t width, int32_t height)
+{
+    if (!watch_bar_shown() || width <= 0 || height <= 0)
+        return 0;
+    return place_on(width, height, watch_bar_text()).height;
+}
+
 int64_t watch_tick_at(int32_t x, int32_t y)
 {
     if (!watching || canvas_width <= 0 || canvas_height <= 0)

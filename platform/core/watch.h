@@ -79,6 +79,8 @@ std::string watch_bar_text();
 // The tick of the picture being shown, or -1 when no recording is watched (a screenshot's
 // name carries it).
 int64_t watch_tick();
+// The height of the bar on a canvas of this size while it is up, else 0.
+int32_t watch_bar_height(int32_t width, int32_t height);
 // Whether the bar is up now.
 bool watch_bar_shown();
 // The tick that a point of the canvas last drawn stands for on the bar, or -1 off the bar.

@@ -12,6 +12,7 @@
 #     the picture equals straight play's at one tick near it, and at no other;
 #   - the bar shows while a key is held and goes after it is let go, and stays at the end;
 #   - at the end, Esc and "Play again" play from the start; Esc and Quit end with status 0;
+#   - a first start's card lists the viewer's keys in a strip along the bottom;
 #   - 2x, 4x, 16x and 2x backwards play 2, 4, 16 and 2 times 1x's ticks a second of the wall
 #     clock (F12's pictures name their ticks), within bounds that hold on a loaded machine.
 # Every picture is the one F12 saves (the view, 320 x 200 in the game's palette), compared pixel
@@ -118,7 +119,9 @@ near() {
 }
 
 step="--at 400: paused at tick 400"
-private_home
+# A first start, where the card comes over the first picture.
+private_home first
+rm -f "$conf"
 start_game game "$data" --window 640x400 --play "$rec" --at 400
 wait_for_window
 # The first picture is tick 400's: no opening picture, no intro before it.
@@ -224,10 +227,18 @@ against() {
     [ $((4 * rate)) -le $((k * 60 * 5)) ] ||
         fail "$name plays $rate ticks a second: more than $k times 60 and a quarter"
 }
-private_home
+private_home first
+rm -f "$conf"
 start_game game "$data" --window 640x400 --play "$rec" --at 0
 pictures=0
 wait_for_window
+# A first start: the card lists the viewer's keys in a strip along the bottom (taller than the
+# bar), the upper half of the picture as it is. It lasts 5 s from the first picture; any key,
+# F12 too, ends it: it is looked at before any.
+half_panel() { convert "$shot_dir/$1.png" -gravity "$2" -crop 100%x50%+0+0 +repage -depth 8 txt:- | grep -ci '#141C30'; }
+card_strip() { shot card; [ "$(half_panel card north)" -lt 100 ] && [ "$(half_panel card south)" -ge 40000 ]; }
+wait_for card_strip ||
+    fail "no card along the bottom alone ($(half_panel card north) panel pixels above, $(half_panel card south) below)"
 shows 0 speeds-at-0
 tap space
 rate "1x"
