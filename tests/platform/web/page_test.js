@@ -957,6 +957,7 @@ checkAll('a link made from a 30-minute desktop recording whose keys change at ev
     const game = await openGame({width: 1100, height: 700}, {url: link});
     const {page} = game;
     await waitForViewer(page, 's(7) === 1 && s(0) > 30', 'the viewer playing');
+    await shot(page, 'viewer-start.png');
     await page.keyboard.press('Space');
     await waitForViewer(page, 's(4) === 1', 'the pause');
     // A click on the bar at two fifths of its width: the tick under it.
