@@ -268,6 +268,7 @@ TEST(Watch, KeysPadAndBarSeekToStraightPlaysPicturesAndPlayAgainStartsOver)
 struct Pace {
     int speed;              // index into VIEWER_SPEED_QUARTERS
     bool backwards;
+    bool paused = false;    // backwards held while paused
 };
 
 struct PaceRun {
@@ -286,7 +287,8 @@ struct PaceRun {
 
 void PrintTo(const Pace& p, std::ostream* out)
 {
-    *out << VIEWER_SPEED_QUARTERS[p.speed] << " quarters" << (p.backwards ? " backwards" : " forwards");
+    *out << VIEWER_SPEED_QUARTERS[p.speed] << " quarters" << (p.backwards ? " backwards" : " forwards")
+         << (p.paused ? " from a pause" : "");
 }
 
 PaceRun* pace_run = nullptr;
@@ -312,7 +314,7 @@ void on_pace_events(void*)
         viewer_control_command(int32_t(ViewerCommand::seek_to), double(r.from));
         viewer_control_command(int32_t(ViewerCommand::speed_by), -100);
         viewer_control_command(int32_t(ViewerCommand::speed_by), r.pace.speed);
-        viewer_control_command(int32_t(ViewerCommand::pause), 0);
+        viewer_control_command(int32_t(ViewerCommand::pause), r.pace.paused ? 1 : 0);
         viewer_control_command(int32_t(ViewerCommand::backwards), r.pace.backwards ? 1 : 0);
         r.state = 1;
         break;
@@ -366,16 +368,17 @@ TEST_P(Speeds, PlayTheirTicksASecondOfTheClock)
 std::vector<Pace> every_pace()
 {
     std::vector<Pace> all;
-    for (bool backwards : {false, true})
-        for (int speed = 0; speed < VIEWER_SPEEDS; ++speed)
-            all.push_back({speed, backwards});
+    for (int speed = 0; speed < VIEWER_SPEEDS; ++speed)
+        for (const Pace& p : {Pace{speed, false}, Pace{speed, true}, Pace{speed, true, true}})
+            all.push_back(p);
     return all;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOne, Speeds, testing::ValuesIn(every_pace()),
                          [](const testing::TestParamInfo<Pace>& info) {
                              return std::to_string(VIEWER_SPEED_QUARTERS[info.param.speed]) + "quarters" +
-                                    (info.param.backwards ? "Backwards" : "Forwards");
+                                    (info.param.backwards ? "Backwards" : "Forwards") +
+                                    (info.param.paused ? "FromAPause" : "");
                          });
 
 // --- the first picture --------------------------------------------------------------------------
