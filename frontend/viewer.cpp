@@ -41,6 +41,7 @@ struct Viewer {
     uint8_t keys = 0;
     bool open = false, closing = false, seeking = false;
     bool want_picture = true;              // the present of the tick being played is kept
+    bool game_plays_on = false;            // the game's own next tick runs before the next look
     ViewerDriver driver = nullptr;
     void* context = nullptr;
     std::vector<Keyframe> keyframes;       // by tick / VIEWER_KEYFRAME_TICKS; tick -1: not yet
@@ -220,9 +221,13 @@ void viewer_look(void*)
 {
     Viewer& v = viewer;
     const TickEvent event = tick_counter_look(v.counter, core_present_count());
+    v.game_plays_on = false;
     if (!v.counter.loop_started || v.closing || v.seeking)
         return;
     if (event == TickEvent::loop_started || event == TickEvent::tick_ended) {
+        // The set-up and the intro went by unseen: the first picture is the driver's.
+        if (event == TickEvent::loop_started)
+            core_quiet_presents(false);
         sum_course();
         keep_state();
         if (v.driver != nullptr)
@@ -237,6 +242,7 @@ void viewer_look(void*)
         return;
     }
     hold_keys(keys_at(v.recording.keys, v.counter.ticks + 1));
+    v.game_plays_on = true;
 }
 
 } // namespace
@@ -263,6 +269,9 @@ bool viewer_open(const char* path)
     sha256_start(viewer.course);
     core_use_virtual_clock(static_cast<uint32_t>(viewer.recording.seed), viewer.recording.fps);
     core_script_keys(true);
+    // Watching is not playing: the opening picture and the intro are played unseen and without
+    // their waits, so that the first picture is the recording's, and the keys answer from it.
+    core_quiet_presents(true);
     return true;
 }
 
@@ -281,13 +290,20 @@ int64_t viewer_tick()
     return viewer.counter.ticks;
 }
 
+int64_t viewer_picture_tick()
+{
+    return viewer.counter.ticks + (viewer.game_plays_on ? 1 : 0);
+}
+
 void viewer_set_driver(ViewerDriver driver, void* context)
 {
     viewer.driver = driver;
     viewer.context = context;
 }
 
-bool viewer_seek(int64_t tick)
+namespace {
+
+bool seek(int64_t tick, bool shown)
 {
     Viewer& v = viewer;
     if (!v.open || tick < 0 || tick > v.recording.ticks)
@@ -318,8 +334,21 @@ bool viewer_seek(int64_t tick)
     }
     core_quiet_presents(false);
     v.seeking = false;
-    show_picture();
+    if (shown)
+        show_picture();
     return true;
+}
+
+} // namespace
+
+bool viewer_seek(int64_t tick)
+{
+    return seek(tick, true);
+}
+
+bool viewer_seek_unseen(int64_t tick)
+{
+    return seek(tick, false);
 }
 
 void viewer_hold()

@@ -7,6 +7,10 @@
 // its course are the same as in straight play, so the picture after a seek is the one straight
 // play shows at that tick.
 //
+// A recording is watched, not played: the game's set-up, its opening picture and its intro run
+// unseen and without their waits, and the first picture shown is the one the driver asks for at
+// the loop's start (tick 0's end).
+//
 // Everything happens at the game's looks at its queue: the driver set with viewer_set_driver is
 // called at the look that follows each tick's present (and at the loop's start, tick 0), and a
 // seek, a step or a hold may only be asked from inside it.
@@ -33,12 +37,18 @@ bool viewer_open(const char* path);
 const Recording& viewer_recording();
 // The tick whose end the game is at: 0 at the loop's start, up to the recording's ticks.
 int64_t viewer_tick();
+// The tick whose picture a present shows now: the game's own next one while it plays it, else
+// the tick the game is at.
+int64_t viewer_picture_tick();
 // Called at each look that ends a tick (and at tick 0), null for none.
 void viewer_set_driver(ViewerDriver driver, void* context);
 // Inside the driver: makes the game be at the end of tick (0 .. the recording's ticks) and
 // shows its picture. False, with the game where it was, when the tick is out of range or the
 // state could not be put back (no memory).
 bool viewer_seek(int64_t tick);
+// Inside the driver: as viewer_seek, but shows no picture: the next one shown is the game's own
+// next tick's (a driver that plays faster than one tick a picture skips the ticks between so).
+bool viewer_seek_unseen(int64_t tick);
 // Inside the driver: shows the picture of the tick the game is at once more, and so waits as the
 // back end paces its pictures (a window its next frame): a driver that waits for its player
 // (paused) holds the game this way, tick after tick, without playing one.

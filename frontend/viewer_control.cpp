@@ -4,6 +4,7 @@
 #include "frontend/viewer.h"
 #include "game/sprites/score.h"
 #include "platform/core/hooks.h"
+#include "platform/core/menu.h"
 
 #include <algorithm>
 #include <string>
@@ -72,9 +73,10 @@ bool act()
         viewer_hold();
         return false;
     }
-    // Faster than 1 ×: all but the last of the ticks unseen, the last one the game's own.
+    // Faster than 1 ×: all but the last of the ticks unseen, the last one the game's own, so
+    // that a step of any speed costs one picture.
     if (ticks > 1)
-        viewer_seek(clamp_tick(now + ticks - 1));
+        viewer_seek_unseen(clamp_tick(now + ticks - 1));
     return viewer_tick() < last;
 }
 
@@ -118,6 +120,8 @@ bool viewer_control_start(const char* path)
     control.attached = attached;
     control.here = here;
     viewer_set_driver(drive, nullptr);
+    // A first start's card tells a watcher the viewer's keys, not the game's.
+    menu_card_of_viewer();
     return true;
 }
 
@@ -188,6 +192,8 @@ double viewer_control_status(int32_t status)
         return viewer_tick() >= viewer_recording().ticks ? 1 : 0;
     case ViewerStatus::playing:
         return c.in_loop ? 1 : 0;
+    case ViewerStatus::picture_tick:
+        return double(viewer_picture_tick());
     }
     return 0;
 }

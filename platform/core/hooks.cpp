@@ -194,7 +194,9 @@ void kit_tick_wait(int16_t n)
     // look at the queue.
     core_hold_key_reports(true);
     for (int16_t i = 0; i < n; ++i) {
-        backend_tick_wait(1);
+        // Nothing is shown while the presents are quiet: there is no picture to keep up.
+        if (!quiet)
+            backend_tick_wait(1);
         core_hold_while_paused();
     }
     core_hold_key_reports(false);

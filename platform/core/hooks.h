@@ -95,6 +95,6 @@ void core_collect_events();
 bool core_close_pending();
 
 // While on, presents are counted, move the virtual clock and reach the present hooks, but the
-// back end is not handed the frame: the viewer replays ticks this way to reach a seek's target,
-// and shows only the target's frame.
+// back end is not handed the frame, and a tick wait is the virtual clock's alone: the viewer
+// replays ticks this way to reach a seek's target, and shows only the target's frame.
 void core_quiet_presents(bool on);

@@ -37,6 +37,7 @@ MenuKeysSaver keys_saver = nullptr;
 bool card_wanted = false;            // the card is to be shown (it is until it ends)
 bool card_started = false;           // it was drawn: its time runs from card_start
 uint32_t card_start = 0;
+bool card_of_viewer = false;         // the viewer's keys on it (menu_card_of_viewer)
 
 bool holding = false;
 uint32_t held_since = 0;             // the back end's count when the hold began
@@ -337,12 +338,24 @@ void menu_show_first_card()
 {
     card_wanted = true;
     card_started = false;
+    card_of_viewer = false;
     changed();
 }
 
 bool menu_first_card_shown()
 {
     return card_wanted;
+}
+
+void menu_card_of_viewer()
+{
+    card_of_viewer = true;
+    changed();
+}
+
+bool menu_first_card_is_viewers()
+{
+    return card_of_viewer;
 }
 
 MenuState menu_state()
@@ -402,7 +415,7 @@ void menu_reset()
     version = 1;
     keys = KeyBindings{};
     keys_saver = nullptr;
-    card_wanted = card_started = false;
+    card_wanted = card_started = card_of_viewer = false;
     card_start = 0;
     holding = false;
     held_since = 0;

@@ -56,6 +56,11 @@ KeyBindings menu_keys();
 // Shows the first start's card over the picture until a key, a button or FIRST_CARD_TICKS.
 void menu_show_first_card();
 bool menu_first_card_shown();
+// A recording is watched: the card, if it is shown, lists the viewer's keys instead of the
+// game's, in a strip along the bottom of the undarkened picture (over the bar's place, and above
+// the bar while it is up), so that it hides no more of the game than the bar.
+void menu_card_of_viewer();
+bool menu_first_card_is_viewers();
 
 // --- public routines: looking at it (tests, back ends) ----------------------------------------
 MenuState menu_state();

@@ -107,6 +107,13 @@ std::vector<Line> page_lines(const MenuState& m)
 
 std::vector<Line> card_lines()
 {
+    if (menu_first_card_is_viewers())
+        return {{Kind::title, "SkyRake - a recording", -1},
+                {Kind::item, "Space: pause, play on   . ,: a tick on, back", -1},
+                {Kind::item, "Left Right: 5 s   PageUp PageDown: 30 s", -1},
+                {Kind::item, "Home End: the start, the end", -1},
+                {Kind::item, "- +: slower, faster   Backspace held: backwards", -1},
+                {Kind::hint, "Esc: the menu   F12: screenshot", -1}};
     return {{Kind::title, "SkyRake", -1},
             {Kind::gap, "", -1},
             {Kind::item, "Steer: the arrows or W A S D", -1},
@@ -193,6 +200,36 @@ void draw_panel(const Canvas& c, const std::vector<Line>& lines, int chosen, boo
     }
 }
 
+// The viewer's card: its lines in a strip across the bottom of the canvas, above the bar when
+// it is up, at the bar's size or smaller and at most a quarter of the canvas high where the
+// letters allow; the picture above it is left as it is.
+void draw_strip(const Canvas& c, const std::vector<Line>& lines)
+{
+    rows.clear();
+    int32_t columns = longest(lines);
+    int32_t scale = std::clamp(std::min(c.width / 320, c.height / 200), 1, MAX_SCALE);
+    // At most a quarter of the picture's height: the game goes on above it.
+    while (scale > 1 && (columns * LETTER_CELL_WIDTH * scale + 2 * MARGIN * scale > c.width ||
+                         lines_height(lines, scale) + MARGIN * scale > c.height / 4))
+        --scale;
+    const int32_t margin = MARGIN * scale / 2;
+    columns = std::min(columns, std::max<int32_t>((c.width - 2 * margin) / (LETTER_CELL_WIDTH * scale), 1));
+    const int32_t height = lines_height(lines, scale) + 2 * margin;
+    const int32_t bottom = c.height - watch_bar_height(c.width, c.height);
+    const int32_t top = std::max(bottom - height, 0);
+    fill_box(c, 0, top, c.width, bottom - top, PANEL);
+    int32_t y = top + margin;
+    for (const Line& l : lines) {
+        if (l.kind == Kind::gap) {
+            y += gap_height(scale);
+            continue;
+        }
+        const uint32_t ink = l.kind == Kind::title ? TITLE_INK : l.kind == Kind::hint ? HINT_INK : ITEM_INK;
+        draw_letters(c, margin, y + (ROW_GAP / 2) * scale, scale, fit_text(l.text, columns), ink);
+        y += row_height(scale);
+    }
+}
+
 } // namespace
 
 void core_draw_overlay(uint32_t* pixels, int32_t stride, int32_t width, int32_t height)
@@ -209,7 +246,10 @@ void core_draw_overlay(uint32_t* pixels, int32_t stride, int32_t width, int32_t 
         draw_panel(canvas, page_lines(m), m.binding >= 0 ? m.binding : m.item, true);
     } else if (menu_first_card_shown()) {
         menu_card_drawn();
-        draw_panel(canvas, card_lines(), -1, false);
+        if (menu_first_card_is_viewers())
+            draw_strip(canvas, card_lines());
+        else
+            draw_panel(canvas, card_lines(), -1, false);
         rows.clear();
     } else {
         rows.clear();

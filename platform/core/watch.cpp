@@ -237,6 +237,11 @@ std::string watch_bar_text()
     return text;
 }
 
+int64_t watch_tick()
+{
+    return watching ? status_tick(ViewerStatus::picture_tick) : -1;
+}
+
 bool watch_bar_shown()
 {
     if (!watching)
@@ -246,6 +251,13 @@ bool watch_bar_shown()
     if (bar_wanted && backend_clock() - bar_since >= WATCH_BAR_TICKS)
         bar_wanted = false;
     return bar_wanted;
+}
+
+int32_t watch_bar_height(int32_t width, int32_t height)
+{
+    if (!watch_bar_shown() || width <= 0 || height <= 0)
+        return 0;
+    return place_on(width, height, watch_bar_text()).height;
 }
 
 int64_t watch_tick_at(int32_t x, int32_t y)

@@ -59,6 +59,7 @@ enum class ViewerStatus : int32_t {
     backwards = 5,
     at_end = 6,
     playing = 7,       // 1 once the game's loop has started
+    picture_tick = 8,  // the tick of the picture being shown (one ahead while the game plays it)
 };
 
 // What the viewer hands the core.
@@ -75,6 +76,11 @@ bool core_watching();
 // The bar's line of text as it is drawn now, e.g. "tick 600/5000  0:10.0/1:23.3  score 150  2x
 // paused" (tests, and a reader of the screen).
 std::string watch_bar_text();
+// The tick of the picture being shown, or -1 when no recording is watched (a screenshot's
+// name carries it).
+int64_t watch_tick();
+// The height of the bar on a canvas of this size while it is up, else 0.
+int32_t watch_bar_height(int32_t width, int32_t height);
 // Whether the bar is up now.
 bool watch_bar_shown();
 // The tick that a point of the canvas last drawn stands for on the bar, or -1 off the bar.

@@ -10,6 +10,7 @@
 #include "files/files.h"
 #include "files/shown.h"
 #include "platform/core/picture.h"
+#include "platform/core/watch.h"
 #include "platform/host.h"
 
 #include <SDL.h>
@@ -50,7 +51,7 @@ void failed(const std::string& text)
 }
 
 // The picture's bytes into a new file in dir named by the local time:
-// skyrake-YYYYMMDD-HHMMSS<suffix>.png, or with -2, -3, ... before the suffix when that is taken;
+// skyrake-YYYYMMDD-HHMMSS<suffix>.png (the suffix: -tick-T for a recording's view, -window), or with -2, -3, ... before the suffix when that is taken;
 // never over a file. They go to a temporary file first, which takes the name only when all of
 // it is written. Gives the path, or "" after a line on standard error.
 std::string save_new_file(const std::string& dir, const char* suffix,
@@ -147,7 +148,10 @@ std::string save_view_screenshot(const PresentFrame& frame)
         failed("cannot make a screenshot: out of memory");
         return "";
     }
-    return save_screenshot("", bytes);
+    // A recording's picture names the tick it is of.
+    const int64_t tick = watch_tick();
+    const std::string suffix = tick >= 0 ? "-tick-" + std::to_string(tick) : std::string();
+    return save_screenshot(suffix.c_str(), bytes);
 }
 
 std::string save_window_screenshot(SDL_Surface* surface)

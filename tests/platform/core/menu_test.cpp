@@ -404,6 +404,7 @@ TEST_F(Menu, TheOverlaysTextIsItsLinesWithTheChosenItemMarked)
         std::vector<TestKey> keys;
         bool card;
         std::string text;
+        bool viewers = false;             // the card of a recording watched
     };
     const Case cases[] = {
         {"nothing shown", {}, false, ""},
@@ -422,12 +423,19 @@ TEST_F(Menu, TheOverlaysTextIsItsLinesWithTheChosenItemMarked)
          "SkyRake\nSteer: the arrows or W A S D\nFire: Ctrl or Space\n"
          "Gamepad: d-pad or stick, A fires\nEsc: the menu (pause, keys, quit)\n"
          "F11: fullscreen   F10: scaling\nF12: screenshot\n"},
+        {"the first start's card, watching", {}, true,
+         "SkyRake - a recording\nSpace: pause, play on   . ,: a tick on, back\n"
+         "Left Right: 5 s   PageUp PageDown: 30 s\nHome End: the start, the end\n"
+         "- +: slower, faster   Backspace held: backwards\nEsc: the menu   F12: screenshot\n",
+         true},
     };
     for (const Case& c : cases) {
         menu_reset();
         menu_set_keys(KeyBindings{}, save_keys);
         if (c.card)
             menu_show_first_card();
+        if (c.viewers)
+            menu_card_of_viewer();
         for (const TestKey& k : c.keys)
             tap(k);
         EXPECT_EQ(menu_overlay_text(), c.text) << c.name;

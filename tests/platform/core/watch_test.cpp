@@ -9,6 +9,7 @@
 #include "platform/core/menu.h"
 #include "platform/core/watch.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -202,6 +203,40 @@ TEST_F(Watch, TheMenuOffersPlayAgainInTheControlsPlace)
     EXPECT_EQ(menu_item_text(MAIN_CONTROLS), "Controls");
     core_menu_key("Escape", true, false);
     EXPECT_FALSE(core_menu_key("Space", true, false));
+}
+
+// A first start's card, watching: the viewer's keys in a strip along the bottom, the picture
+// above it as it was; any of its keys ends it and does its deed at once.
+TEST_F(Watch, TheFirstCardListsTheViewersKeysAlongTheBottomAndAKeyActsAtOnce)
+{
+    menu_show_first_card();
+    menu_card_of_viewer();
+    const std::string text = menu_overlay_text();
+    for (const char* key : {"Space", "PageUp", "Home End", "Backspace held", "Esc"})
+        EXPECT_NE(text.find(key), std::string::npos) << key << " is not on the card:\n" << text;
+    EXPECT_EQ(text.find("Steer"), std::string::npos) << "the game's keys are on it:\n" << text;
+
+    constexpr int32_t W = 640, H = 400;
+    constexpr uint32_t FILL = 0x906030, PANEL = 0x141C30;
+    std::vector<uint32_t> canvas(size_t(W) * H, FILL);
+    core_draw_overlay(canvas.data(), W, W, H);
+    int32_t first_drawn = H;
+    for (int32_t y = 0; y < H && first_drawn == H; ++y)
+        for (int32_t x = 0; x < W; ++x)
+            if (canvas[size_t(y) * W + x] != FILL) {
+                first_drawn = y;
+                break;
+            }
+    EXPECT_GE(first_drawn, H - H / 4) << "the card reaches above the bottom quarter";
+    EXPECT_LT(first_drawn, H) << "nothing of the card is drawn";
+    EXPECT_EQ(canvas[size_t(H - 1) * W], PANEL) << "the strip does not reach the bottom";
+    EXPECT_NE(std::count(canvas.begin(), canvas.end(), 0xFFFFFFu), 0) << "the card's text";
+
+    told.clear();
+    tap("End");
+    EXPECT_FALSE(menu_first_card_shown());
+    ASSERT_EQ(told.size(), 1u) << "End ended the card only";
+    EXPECT_EQ(told[0], (Told{ViewerCommand::seek_to, 1000}));
 }
 
 } // namespace

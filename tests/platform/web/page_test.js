@@ -970,6 +970,7 @@ checkAll('a link made from a 30-minute desktop recording whose keys change at ev
     const game = await openGame({width: 1100, height: 700}, {url: link});
     const {page} = game;
     await waitForViewer(page, 's(7) === 1 && s(0) > 30', 'the viewer playing');
+    await shot(page, 'viewer-start.png');
     await page.keyboard.press('Space');
     await waitForViewer(page, 's(4) === 1', 'the pause');
     // A click on the bar at two fifths of its width: the tick under it.
@@ -999,6 +1000,35 @@ checkAll('a link made from a 30-minute desktop recording whose keys change at ev
     await waitForViewer(page, 's(5) === 0', 'Backspace let go');
     const back = (await viewerStatus(page)).tick;
     await expectViewAt(page, lines, back, 'backwards');
+    // The speeds, per second of the page's clock: k x more than 3/4 of k times 1 x measured here
+    // (a step that costs two pictures plays half), and no more than k times 60 and a quarter.
+    const rates = [];
+    const rateOf = async (name, keys, hold) => {
+        for (const key of keys)
+            await page.keyboard.press(key);
+        if (hold)
+            await page.keyboard.down(hold);
+        const at = () => page.evaluate(() => ({t: window.Module._viewer_control_status(0), ms: performance.now()}));
+        const a = await at();
+        await new Promise((done) => setTimeout(done, 2000));
+        const b = await at();
+        if (hold)
+            await page.keyboard.up(hold);
+        const rate = Math.abs(b.t - a.t) * 1000 / (b.ms - a.ms);
+        rates.push(`${name} ${rate.toFixed(0)}`);
+        return rate;
+    };
+    const one = await rateOf('1x', ['Space']);
+    if (!(one > 0 && one <= 75))
+        fail(`1x plays ${one.toFixed(1)} ticks a second`);
+    for (const [k, name, keys, hold] of [[2, '2x', ['Equal']], [4, '4x', ['Equal']], [16, '16x', ['Equal', 'Equal']],
+                                         [2, '2x backwards', ['Minus', 'Minus', 'Minus'], 'Backspace']]) {
+        const rate = await rateOf(name, keys, hold);
+        if (!(rate > 0.75 * k * one && rate <= k * 75))
+            fail(`${name} plays ${rate.toFixed(1)} ticks a second, 1x ${one.toFixed(1)}`);
+    }
+    await page.keyboard.press('Minus');
+    await waitForViewer(page, 's(3) === 4 && s(5) === 0', 'back to 1x');
     // Faster: + twice is 4 ×.
     await page.keyboard.press('Equal');
     await page.keyboard.press('Equal');
@@ -1017,7 +1047,8 @@ checkAll('a link made from a 30-minute desktop recording whose keys change at ev
     await page.close();
     return `${TICKS_30_MINUTES} ticks (${text.length} bytes of recording) in a link of ${link.length} ` +
            `characters; the bar asked tick ${asked} and showed it, as did . Left PageDown Home ` +
-           `Backspace; End in ${endSeconds.toFixed(1)} s; fingerprint ${expected.slice(0, 16)}...`;
+           `Backspace; ticks a second: ${rates.join(', ')}; End in ${endSeconds.toFixed(1)} s; ` +
+           `fingerprint ${expected.slice(0, 16)}...`;
 });
 
 checkAll('a game shared from the page: its link holds the recording it saves, which replays on Linux ' +

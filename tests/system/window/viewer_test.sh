@@ -6,12 +6,15 @@
 # A recording of 4,000 ticks is made with the headless runner, which also draws the reference
 # pictures (--snap: present 214 + T is tick T). The game watches it in a 640 x 400 window:
 #   - --at past the recording's end is refused with status 2, before any window;
-#   - --at 400 opens paused at tick 400; Right, '.', '.', ',', Home, PageDown, End and Left each
+#   - --at 400 opens paused at tick 400, its first picture; Right, '.', '.', ',', Home, PageDown, End and Left each
 #     land on their tick (400, 700, 701, 702, 701, 0, 1800, 4000, 3700);
 #   - a click in the middle of the bar, and a drag along it, land on the tick under the pointer:
 #     the picture equals straight play's at one tick near it, and at no other;
 #   - the bar shows while a key is held and goes after it is let go, and stays at the end;
-#   - at the end, Esc and "Play again" play from the start; Esc and Quit end with status 0.
+#   - at the end, Esc and "Play again" play from the start; Esc and Quit end with status 0;
+#   - a first start's card lists the viewer's keys in a strip along the bottom;
+#   - 2x, 4x, 16x and 2x backwards play 2, 4, 16 and 2 times 1x's ticks a second of the wall
+#     clock (F12's pictures name their ticks), within bounds that hold on a loaded machine.
 # Every picture is the one F12 saves (the view, 320 x 200 in the game's palette), compared pixel
 # for pixel with the runner's. The bar and the menu are told by their panel's colour, #141C30,
 # which the game's palette lacks. Every wait is for a state, with a ceiling only a hang reaches.
@@ -116,10 +119,13 @@ near() {
 }
 
 step="--at 400: paused at tick 400"
-private_home
+# A first start, where the card comes over the first picture.
+private_home first
+rm -f "$conf"
 start_game game "$data" --window 640x400 --play "$rec" --at 400
 wait_for_window
-shows 400 at-400
+# The first picture is tick 400's: no opening picture, no intro before it.
+shows_now 400 at-400
 # Paused: the picture stays.
 sleep 1
 shows_now 400 still-400
@@ -187,4 +193,75 @@ wait_bar menu quitting
 tap Up Return
 wait_end "Quit"
 [ "$status" = 0 ] || fail "Quit ended the game with status $status"
+
+step="the speeds, per second of the wall clock"
+# A recording's F12 picture names its tick (skyrake-...-tick-T.png): two of them some seconds
+# apart give the ticks played a second. Each speed is held against 1 x measured in the same run,
+# so that a loaded machine slows them all alike: k x must play more than 3/4 of k times 1 x's
+# ticks (a step that costs two pictures plays half), and no more than k times 60 and a quarter.
+tick_of() {
+    local t=${1##*-tick-}
+    t=${t%.png}
+    case $t in '' | *[!0-9]*) fail "F12's picture $1 names no tick" ;; esac
+    echo "$t"
+}
+# rate NAME: the ticks a second, forwards or backwards, over some 2 s; sets rate.
+rate() {
+    local ms0 ms1 t0 t1
+    ms0=$(ms)
+    f12
+    t0=$(tick_of "$said")
+    sleep 2
+    ms1=$(ms)
+    f12
+    t1=$(tick_of "$said")
+    local moved=$((t1 > t0 ? t1 - t0 : t0 - t1))
+    rate=$((moved * 1000 / (ms1 - ms0)))
+    echo "$1: $moved ticks in $((ms1 - ms0)) ms: $rate a second"
+}
+# against K NAME: rate is K times 1 x's within the bounds above.
+against() {
+    local k=$1 name=$2
+    [ $((4 * rate)) -gt $((3 * k * one)) ] ||
+        fail "$name plays $rate ticks a second: not more than 3/4 of $k times 1 x's $one"
+    [ $((4 * rate)) -le $((k * 60 * 5)) ] ||
+        fail "$name plays $rate ticks a second: more than $k times 60 and a quarter"
+}
+private_home first
+rm -f "$conf"
+start_game game "$data" --window 640x400 --play "$rec" --at 0
+pictures=0
+wait_for_window
+# A first start: the card lists the viewer's keys in a strip along the bottom (taller than the
+# bar), the upper half of the picture as it is. It lasts 5 s from the first picture; any key,
+# F12 too, ends it: it is looked at before any.
+half_panel() { convert "$shot_dir/$1.png" -gravity "$2" -crop 100%x50%+0+0 +repage -depth 8 txt:- | grep -ci '#141C30'; }
+card_strip() { shot card; [ "$(half_panel card north)" -lt 100 ] && [ "$(half_panel card south)" -ge 40000 ]; }
+wait_for card_strip ||
+    fail "no card along the bottom alone ($(half_panel card north) panel pixels above, $(half_panel card south) below)"
+shows 0 speeds-at-0
+tap space
+rate "1x"
+one=$rate
+[ "$one" -gt 0 ] && [ $((4 * one)) -le 300 ] || fail "1x plays $one ticks a second"
+tap equal
+rate "2x"
+against 2 "2x"
+tap equal
+rate "4x"
+against 4 "4x"
+tap equal equal
+rate "16x"
+against 16 "16x"
+tap minus minus minus
+x keydown --window "$win" BackSpace || fail "xdotool keydown BackSpace failed"
+rate "2x backwards"
+x keyup --window "$win" BackSpace || fail "xdotool keyup BackSpace failed"
+against 2 "2x backwards"
+tap Escape
+wait_bar menu quitting-speeds
+tap Up Return
+wait_end "Quit"
+[ "$status" = 0 ] || fail "Quit ended the game with status $status"
+
 echo "viewer test passed; screenshots in $shot_dir"
