@@ -11,6 +11,7 @@
     var DATA_FILES = ['SR.LEV', 'SR.BMP', 'SR.PCX', 'SR1.PCX'];
     var DATA_DIR = '/game';            // the game's current directory
     var RECORDING = '/skyrake.rec';    // the game records itself here as it plays
+    var TRACE = '/skyrake.jsonl';      // its course, when asked (Module.courseTrace)
     var MODES = ['stretch', 'aspect', 'integer', 'sharp'];   // the order of the game's F10
     var VIEW_WIDTH = 320, VIEW_HEIGHT = 200;
     var INTRO_LAST_PRESENT = 214;     // presents 3 to 214 are the intro's
@@ -290,13 +291,18 @@
     var ended = false, wantRecording = false;
     var presentsSeen = 0;
 
-    function recordingText() {
+    function recordingText(file) {
         try {
-            return Module.FS.readFile(RECORDING, {encoding: 'utf8'});
+            return Module.FS.readFile(file || RECORDING, {encoding: 'utf8'});
         } catch (e) {
             return '';
         }
     }
+    // With Module.traceCourse set as the page loads: the game's course as skyrake --trace
+    // writes it, once the game has ended (a check's, not a player's: some 17 KB a second).
+    Module.courseTrace = function () {
+        return recordingText(TRACE);
+    };
 
     function saveRecording() {
         var text = recordingText();
@@ -707,8 +713,8 @@
     function startGame(watched) {
         Object.assign(Module, {
             canvas: canvas,
-            arguments: watched === null ? ['--data', DATA_DIR, '--record', RECORDING]
-                                        : ['--data', DATA_DIR, '--watch', WATCHED],
+            arguments: watched !== null ? ['--data', DATA_DIR, '--watch', WATCHED]
+                : ['--data', DATA_DIR, '--record', RECORDING].concat(Module.traceCourse ? ['--trace', TRACE] : []),
             printErr: function (text) {
                 gameErrors.push(text);
                 console.warn(text);

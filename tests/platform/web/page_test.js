@@ -10,6 +10,7 @@
 // one line per check; the status is 1 when any check fails. Screenshots go to --shots.
 'use strict';
 
+const child = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -1110,6 +1111,171 @@ checkAll('a game shared from the page: its link holds the recording it saves, wh
     await viewer.page.close();
     return `a link of ${link.length} characters, copied; ${same} ticks shown as Linux replays them; ` +
            `the file opened plays to fingerprint ${expected.slice(0, 16)}...`;
+});
+
+// ---------------------------------------------------------------------------------------------
+// A storm of real key events, the same in every run (a fixed seed): taps of 2 to 30 ms, chords
+// of a key and a steering key, F12 and Shift+F12, 0 to 40 ms apart; Esc menus with a key held
+// across them; the focus lost and given back. Only the moments the events land at vary with
+// the machine, which is what the check that uses it is about.
+
+const STORM_KEYS = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'KeyW', 'KeyA', 'KeyS',
+                    'KeyD', 'ControlLeft', 'ControlRight', 'Space', 'KeyX', 'F12'];
+
+// 0 to n - 1, from a small generator of its own.
+function stormRandom(seed) {
+    let state = seed >>> 0;
+    return (n) => {
+        state = (Math.imul(state, 1103515245) + 12345) >>> 0;
+        return (state >>> 16) % n;
+    };
+}
+
+async function stormBurst(page, random, taps) {
+    const {keyboard} = page;
+    for (let i = 0; i < taps; ++i) {
+        const key = STORM_KEYS[random(STORM_KEYS.length)];
+        switch (random(6)) {
+        case 0: {                             // a chord of a key and a steering key
+            const steer = STORM_KEYS[random(4)];
+            await keyboard.down(key);
+            await keyboard.down(steer);
+            await sleep(2 + random(29));
+            await keyboard.up(steer);
+            await keyboard.up(key);
+            break;
+        }
+        case 1:                               // Shift+F12: the browser's, not the page's picture
+            await keyboard.down('ShiftLeft');
+            await keyboard.press('F12');
+            await keyboard.up('ShiftLeft');
+            break;
+        default:
+            await keyboard.down(key);
+            await sleep(2 + random(29));
+            await keyboard.up(key);
+        }
+        await sleep(random(41));
+    }
+}
+
+// Esc, a moment in the menu (Up, held before it opened, let go there), Esc; then the menu is
+// closed. The present the first Esc went at.
+async function stormMenu(page) {
+    const at = await presents(page);
+    await page.keyboard.down('ArrowUp');
+    await sleep(50);
+    await page.keyboard.press('Escape');
+    await sleep(200);
+    await page.keyboard.up('ArrowUp');
+    await sleep(200);
+    await page.keyboard.press('Escape');
+    await support.waitFor(page, '!' + MENU_SHOWN, 'the menu closed after the storm\'s Esc', 120);
+    return at;
+}
+
+// The window's blur with a key held across it, and on every second time the page hidden as well
+// (another tab in front), then the focus back.
+async function stormFocusAway(page, hidden) {
+    await page.keyboard.down('ArrowDown');
+    await sleep(30);
+    await page.evaluate((hide) => {
+        window.dispatchEvent(new FocusEvent('blur'));
+        if (hide) {
+            Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+            Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});
+            document.dispatchEvent(new Event('visibilitychange'));
+        }
+    }, hidden);
+    await sleep(100);
+    await page.keyboard.up('ArrowDown');
+    await page.evaluate(() => {
+        delete document.hidden;
+        delete document.visibilityState;
+        document.dispatchEvent(new Event('visibilitychange'));
+        window.dispatchEvent(new FocusEvent('focus'));
+    });
+}
+
+// Rounds of a burst of 12 taps, every second one followed by an Esc menu and every fourth by
+// the focus lost and back. The presents the menus went at.
+async function storm(page, random, rounds) {
+    const menus = [];
+    for (let r = 0; r < rounds; ++r) {
+        await stormBurst(page, random, 12);
+        if (r % 4 === 1)
+            menus.push(await stormMenu(page));
+        else if (r % 4 === 3)
+            await stormFocusAway(page, r % 8 === 7);
+    }
+    return menus;
+}
+
+// Twice as many spinning processes as this machine gives us cores; the routine returned stops
+// them (and so does the end of this program, whatever it ends with).
+function startLoad() {
+    const cores = os.availableParallelism ? os.availableParallelism() : os.cpus().length;
+    const spinners = [];
+    const stop = () => {
+        for (const s of spinners.splice(0))
+            s.kill('SIGKILL');
+    };
+    for (let i = 0; i < 2 * cores; ++i)
+        spinners.push(child.spawn('/bin/sh', ['-c', 'while :; do :; done'], {stdio: 'ignore'}));
+    process.on('exit', stop);
+    return {count: spinners.length, stop};
+}
+
+checkAll('games played in the page under a storm of real keys, on a loaded machine, are their ' +
+      'recordings: the page\'s own trace of each is the native replay of its download', async () => {
+    const notes = [];
+    for (const viewport of [{width: 1280, height: 800}, {width: 1920, height: 1080}]) {
+        const size = `${viewport.width}x${viewport.height}`;
+        const random = stormRandom(4242);
+        const load = startLoad();
+        let recording, live, menus;
+        try {
+            // The page traces its course when asked before it loads; the settings are the
+            // defaults (losing the focus holds nothing).
+            const game = await openGame(viewport, {beforeLoad: (p) => p.evaluateOnNewDocument(() => {
+                window.Module.traceCourse = true;
+                localStorage.removeItem('skyrake.pause_unfocused');
+                localStorage.removeItem('skyrake.keys');
+            })});
+            const {page} = game;
+            await waitForPresent(page, 3);
+            await page.click('#prompt');
+            // The opening picture and the intro: a menu first, while the intro is sure to run.
+            menus = [await stormMenu(page)];
+            await stormBurst(page, random, 12);
+            await waitForPresent(page, INTRO_LAST_PRESENT + 10);
+            menus.push(...await storm(page, random, 10));
+            await shot(page, `storm-${size}.png`);
+            recording = await endAndDownload(game);
+            await support.waitFor(page, 'window.Module.courseTrace() !== ""', 'the page\'s trace', 120);
+            live = await page.evaluate(() => window.Module.courseTrace());
+            if (game.problems.length > 0)
+                fail(`${size}: ${game.problems.join('\n')}`);
+            await page.close();
+        } finally {
+            load.stop();
+        }
+        const lines = support.readRecording(recording.text).keys.length;
+        if (lines < 50)
+            fail(`${size}: the recording holds only ${lines} key lines: the storm missed the game`);
+        if (menus[0] > INTRO_LAST_PRESENT)
+            fail(`${size}: the first menu went at present ${menus[0]}, past the intro`);
+        const liveFile = path.join(work, `storm-${size}.jsonl`);
+        fs.writeFileSync(liveFile, live);
+        const compared = support.runProgram(path.join(options.native, 'skyrake-run'),
+            ['--data', path.join(options.native, 'data'), '--compare', liveFile, recording.file]);
+        if (compared.status !== 0)
+            fail(`${size}: the game played is not its recording's replay (status ${compared.status}): ` +
+                 `${compared.out}${compared.err}`.trim());
+        notes.push(`${size}: ${live.split('\n').length - 1} trace lines, ${lines} key lines, menus at ` +
+                   `presents ${menus.join(' ')}, under ${load.count} spinners`);
+    }
+    return notes.join('; ') + '; each the replay of its recording';
 });
 
 checkAll('a damaged or foreign link says so in one line and offers a new game', async () => {
