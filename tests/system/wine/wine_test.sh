@@ -193,6 +193,10 @@ rm -f "$shot_dir/storm.rec" "$shot_dir/storm.jsonl"
 start_game storm "$data" --window 960x600 --record "$shot_dir/storm.rec" --trace "$shot_dir/storm.jsonl"
 wait_for_window
 click 200 120
+# Wine gives its window the keyboard again at a click in it (the left button is no key to the
+# game).
+wine_refocus() { click 200 120; }
+storm_refocus=wine_refocus
 storm_load_start
 step="the storm in the opening and the intro"
 storm 2 "$win"
@@ -201,6 +205,7 @@ wait_for_play "$shot_dir/storm.rec"
 storm 10 "$win"
 storm_load_stop
 step="the storm: Quit"
+wine_refocus
 x key Escape || fail "cannot press Esc"
 wait_for menu_seen || fail "Esc showed no menu over the picture"
 x key Up Return || fail "cannot choose Quit"
