@@ -238,7 +238,8 @@ const char* run_usage_text()
            "  --replay FILE   play a recorded game (skyrake --record FILE): its keys, its\n"
            "                  seed as the clock's start and the pace that makes the intro\n"
            "                  measure its frame_rate; not with --keys, --seed or --fps;\n"
-           "                  it ends where the recording ends, or after --ticks N if sooner\n"
+           "                  it ends where the recording ends, or after --ticks N if sooner;\n"
+           "                  the game is held against the recording's checkpoints\n"
            "  --record FILE   record this run's game as skyrake --record does\n"
            "  --fingerprint   at the end print the game's fingerprint: the SHA-256 of the\n"
            "                  trace's bytes (all of them, as --trace writes them), in hex;\n"
@@ -253,6 +254,8 @@ const char* run_usage_text()
            "(\"SkyRake: <text>\" on standard error), 2 for bad options, a missing --data\n"
            "directory, a bad keys file or a damaged recording, an output that is one of the\n"
            "inputs or another output, or one that no file can be made for; 3 when the game\n"
-           "closed but an output could not be written whole. Outputs are written whole or not\n"
-           "at all (a temporary file beside each, renamed over it).\n";
+           "closed but an output could not be written whole; 4 when a --replay played to its\n"
+           "end but left its recording's checkpoints (said where, on standard error: made\n"
+           "with other data, or by another version). Outputs are written whole or not at all\n"
+           "(a temporary file beside each, renamed over it).\n";
 }
