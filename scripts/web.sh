@@ -236,7 +236,8 @@ quietly "$logs/npm.log" "puppeteer-core for the page checks" install_npm
 [ "$mode" = check ] || exit 0
 
 step "the site server"
-"${node_run[@]}" "$root/tests/platform/web/serve_test.js"
+quietly "$logs/serve-test.log" "the site server's cases" \
+    "${node_run[@]}" "$root/tests/platform/web/serve_test.js"
 
 # What the headless suite cannot do under node, left out by name; every other test runs, the
 # game's own among them, and the program tests start their programs through node (the test
@@ -321,7 +322,10 @@ step "the headless suite and the golden games under node"
 run_node_suite
 compare_golden
 step "the page in headless Chromium"
-NODE_PATH="$web/npm/node_modules" "${node_run[@]}" "$root/tests/platform/web/page_test.js" \
-    --site "$web/site" --native "$native" --node-run "$web/skyrake-run.js" \
-    --shots "$web/page-shots"
+page_checks() {
+    NODE_PATH="$web/npm/node_modules" "${node_run[@]}" "$root/tests/platform/web/page_test.js" \
+        --site "$web/site" --native "$native" --node-run "$web/skyrake-run.js" \
+        --shots "$web/page-shots"
+}
+quietly "$logs/page-test.log" "the page's checks (screenshots in ${web/#$root\//}/page-shots/)" page_checks
 printf '\nthe web build and its checks took %s s\n' "$(( $(date +%s) - started ))"
