@@ -2,13 +2,17 @@
 # installer. `cpack -G ZIP` in the Windows build folder (scripts/windows.sh runs it) makes
 # SkyRake-<version>-win64.zip holding one folder of the same name:
 #
-#   skyrake.exe, skyrake-run.exe   the game and the headless runner, each on its own
+#   skyrake.exe, skyrake-run.exe   the game and the headless runner, each on its own (a build
+#                                  without the game, -DSKYRAKE_SDL=OFF, has the runner alone)
 #   SR.LEV SR.BMP SR.PCX SR1.PCX   the default data, beside the programs (both find it there)
 #   README.txt                     the player's guide, plain text with Windows line ends, made
 #                                  from windows/README.txt.in
 #   LICENSE                        the project's (when the project has one)
 #   licenses/                      those of the libraries linked into the programs
-install(TARGETS skyrake skyrake-run RUNTIME DESTINATION .)
+install(TARGETS skyrake-run RUNTIME DESTINATION .)
+if(TARGET skyrake)
+    install(TARGETS skyrake RUNTIME DESTINATION .)
+endif()
 install(FILES ${CMAKE_BINARY_DIR}/data/SR.LEV ${CMAKE_BINARY_DIR}/data/SR.BMP
               ${CMAKE_BINARY_DIR}/data/SR.PCX ${CMAKE_BINARY_DIR}/data/SR1.PCX
         DESTINATION .)

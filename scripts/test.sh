@@ -10,6 +10,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/steps.sh"
+# Every check starts the display it needs; nothing of the caller's desktop reaches them.
+own_environment
 logs=$root/build/logs
 SKYRAKE_LOGS=$logs bash "$root/scripts/deps.sh" test
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -25,13 +27,14 @@ build_tree() {
 
 step "normal build"
 quietly "$logs/build.log" "building everything in build/" build_tree "$root/build" -DSKYRAKE_TESTS=ON
-ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
+quietly_ctest "$logs/ctest.log" "the suite in build/" --test-dir "$root/build" --parallel "$jobs"
 
 step "sanitizer build (ASan + UBSan + leaks)"
 quietly "$logs/build-asan.log" "building everything in build-asan/" build_tree "$root/build-asan" \
     -DSKYRAKE_TESTS=ON -DSKYRAKE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
+    quietly_ctest "$logs/ctest-asan.log" "the suite in build-asan/" --test-dir "$root/build-asan" \
+    --parallel "$jobs"
 
 if [ -f "$root/tests/system/fuzz/CMakeLists.txt" ]; then
     step "fuzzers (bounded)"

@@ -45,6 +45,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -le 6 ] || jobs=6
 
 . "$root/scripts/steps.sh"
+# The checks start what they need (the browser headless, the server on a port of their own);
+# nothing of the caller's desktop reaches them.
+[ "$mode" != check ] || own_environment
 logs=$web/logs
 step() { printf '\n== %s\n' "$*"; }
 started=$(date +%s)
@@ -233,7 +236,8 @@ quietly "$logs/npm.log" "puppeteer-core for the page checks" install_npm
 [ "$mode" = check ] || exit 0
 
 step "the site server"
-"${node_run[@]}" "$root/tests/platform/web/serve_test.js"
+quietly "$logs/serve-test.log" "the site server's cases" \
+    "${node_run[@]}" "$root/tests/platform/web/serve_test.js"
 
 # What the headless suite cannot do under node, left out by name; every other test runs, the
 # game's own among them, and the program tests start their programs through node (the test
@@ -280,22 +284,21 @@ if [ "$(id -u)" != 0 ]; then
 fi
 
 run_node_suite() {
-    local left_out log
+    local left_out
     left_out=$(IFS='|'; echo "${node_cannot[*]}")
-    echo "left out under node (they cannot run there; see scripts/web.sh):"
-    ctest --test-dir "$web" -N -R "$left_out" | sed -n 's/^ *Test *#[0-9]*: /  /p' | sed 's/  # GetParam.*//'
-    log=$(mktemp)
-    if ! ctest --test-dir "$web" --output-on-failure --parallel "$jobs" -E "$left_out" | tee "$log"; then
-        rm -f "$log"
-        return 1
-    fi
+    {
+        echo "left out under node (they cannot run there; see scripts/web.sh):"
+        ctest --test-dir "$web" -N -R "$left_out" | sed -n 's/^ *Test *#[0-9]*: /  /p' | sed 's/  # GetParam.*//'
+    } >"$logs/node-left-out.log"
+    echo "$(grep -c '^  ' "$logs/node-left-out.log") tests left out under node (they cannot run there): $logs/node-left-out.log"
+    quietly_ctest "$logs/node-suite.log" "the headless suite under node" --test-dir "$web" \
+        --parallel "$jobs" -E "$left_out"
     # A test that could not set itself up is skipped by GoogleTest; here that is a failure.
-    if grep -q '(Skipped)\|\*\*\*Skipped\|tests skipped\|Not Run' "$log"; then
-        echo "web.sh: some tests under node were skipped or not run (above)" >&2
-        rm -f "$log"
+    if grep -q '(Skipped)\|\*\*\*Skipped\|tests skipped\|Not Run' "$logs/node-suite.log"; then
+        echo "web.sh: some tests under node were skipped or not run ($logs/node-suite.log):" >&2
+        grep '(Skipped)\|\*\*\*Skipped\|Not Run' "$logs/node-suite.log" | head -n 20 >&2
         return 1
     fi
-    rm -f "$log"
 }
 
 # The golden games' replays under node wrote their traces in the build tree: each must be the
@@ -320,7 +323,10 @@ step "the headless suite and the golden games under node"
 run_node_suite
 compare_golden
 step "the page in headless Chromium"
-NODE_PATH="$web/npm/node_modules" "${node_run[@]}" "$root/tests/platform/web/page_test.js" \
-    --site "$web/site" --native "$native" --node-run "$web/skyrake-run.js" \
-    --shots "$web/page-shots"
+page_checks() {
+    NODE_PATH="$web/npm/node_modules" "${node_run[@]}" "$root/tests/platform/web/page_test.js" \
+        --site "$web/site" --native "$native" --node-run "$web/skyrake-run.js" \
+        --shots "$web/page-shots"
+}
+quietly "$logs/page-test.log" "the page's checks (screenshots in ${web/#$root\//}/page-shots/)" page_checks
 printf '\nthe web build and its checks took %s s\n' "$(( $(date +%s) - started ))"

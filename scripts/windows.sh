@@ -49,6 +49,9 @@ report() {
 }
 trap report EXIT
 . "$root/scripts/steps.sh"
+# The Wine session and the checks start with nothing of the caller's desktop: Wine's desktop
+# would otherwise be the caller's screen for every program of the session.
+own_environment
 logs=$out/logs
 
 step "installing what is missing"
@@ -186,6 +189,7 @@ step "Windows tests under Wine"
 # Under a loaded Wine a death test's child process now and then fails to start and the case
 # ends at once with no output (seen once in a clean root, on a case that passed everywhere
 # else); such a case gets one more run. A case that fails twice fails the step.
-ctest --test-dir "$out" --output-on-failure --parallel "$jobs" --timeout 300 --repeat until-pass:2
+quietly_ctest "$logs/ctest.log" "the tests under Wine" --test-dir "$out" --parallel "$jobs" \
+    --timeout 300 --repeat until-pass:2
 
 step "all Windows checks passed"

@@ -3,6 +3,8 @@
 # A check sets check_name (how its failures begin), calls kit_start, and then has:
 #   fail, alive, need_tools        a failure with its step and logs; the game still running
 #   private_home, lsan_suppressions   a home of the check's own; the leak checker's exceptions
+#                                  (kit_start has already taken the caller's display, Wayland
+#                                  socket, XDG_* and SDL_* settings out of the environment)
 #   start_xvfb, start_wm           a private X server on a free display (its screen xvfb_screen,
 #                                  default 1280x1024x24); the tiny window manager
 #   x, ms                          xdotool bounded in time; the clock in milliseconds
@@ -30,7 +32,11 @@
 wait_ceiling=120
 tool_ceiling=60
 
+# own_environment: nothing of the desktop a check was started from reaches what it checks.
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/own-environment.sh"
+
 kit_start() {
+    own_environment
     step="start"
     xvfb_pid="" game_pid="" win=""
     kit_pids=()

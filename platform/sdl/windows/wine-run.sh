@@ -10,6 +10,10 @@
 # services, which inherit its standard streams: were that process a test, they would keep the
 # test's output pipe open long after it ended. So a session is started here, under a lock, by a
 # wineboot whose streams go to /dev/null, and its server stays up (wineserver -p) for the rest.
+# The session starts without a display: the desktop Wine makes for it takes its screen from the
+# display the first program of the session names, and a session started from a developer's
+# desktop would keep that screen (its size, its work area) for the windows the checks open on
+# their own X servers. Each program then shows its windows on the DISPLAY it is given.
 set -eu
 [ $# -ge 2 ] || { echo "usage: wine-run.sh PREFIX PROGRAM.exe [ARG...] | --start | --end" >&2; exit 2; }
 prefix=$1
@@ -33,6 +37,8 @@ fi
 mkdir -p "$(dirname "$prefix")"
 (
     flock 9
+    # This subshell's own: the program run after it keeps the DISPLAY it was given.
+    unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
     # Neither the server nor the services may keep the lock: it is this descriptor's.
     # start_session: a new persistent server, then Wine's services with no streams of ours.
     start_session() {

@@ -201,6 +201,14 @@ constexpr bool has_game = SKYRAKE_HAS_GAME;
 constexpr bool built_with_sanitizers = SKYRAKE_SANITIZED;
 
 // --- the installed tree -----------------------------------------------------------------------
+const char* const data_files[] = {"SR.LEV", "SR.BMP", "SR.PCX", "SR1.PCX"};
+
+// A file the install puts in the tree, and whether it is a program.
+struct Want {
+    fs::path path;
+    bool executable;
+};
+
 class Installed : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -240,6 +248,23 @@ protected:
         const std::string s = std::to_string(size);
         return share() / "icons/hicolor" / (s + "x" + s) / "apps/skyrake.png";
     }
+    // Every file the install puts there: the game's own only in a build that has the game.
+    static std::vector<Want> wanted()
+    {
+        std::vector<Want> wants = {{games() / "skyrake-run", true}, {programs() / "skyrake-run", true},
+                                   {manual("skyrake-run"), false}, {doc("copyright"), false},
+                                   {doc("changelog.gz"), false}};
+        for (const char* f : data_files) wants.push_back({game_data() / f, false});
+        if (has_game) {
+            wants.push_back({games() / "skyrake", true});
+            wants.push_back({programs() / "skyrake", true});
+            wants.push_back({manual("skyrake"), false});
+            wants.push_back({desktop_file(), false});
+            wants.push_back({metainfo_file(), false});
+            for (int size : icon_sizes()) wants.push_back({icon(size), false});
+        }
+        return wants;
+    }
 
     static TempDir* stage_;
     static fs::path* root_;
@@ -249,28 +274,10 @@ TempDir* Installed::stage_ = nullptr;
 fs::path* Installed::root_ = nullptr;
 Result* Installed::install_ = nullptr;
 
-const char* const data_files[] = {"SR.LEV", "SR.BMP", "SR.PCX", "SR1.PCX"};
-
 TEST_F(Installed, PutsEveryFileInItsPlaceAndNothingElse)
 {
-    struct Want {
-        fs::path path;
-        bool executable;
-    };
-    std::vector<Want> wants = {{games() / "skyrake-run", true}, {programs() / "skyrake-run", true},
-                               {manual("skyrake-run"), false}, {doc("copyright"), false},
-                               {doc("changelog.gz"), false}};
-    for (const char* f : data_files) wants.push_back({game_data() / f, false});
-    if (has_game) {
-        wants.push_back({games() / "skyrake", true});
-        wants.push_back({programs() / "skyrake", true});
-        wants.push_back({manual("skyrake"), false});
-        wants.push_back({desktop_file(), false});
-        wants.push_back({metainfo_file(), false});
-        for (int size : icon_sizes()) wants.push_back({icon(size), false});
-    }
     std::set<std::string> expected;
-    for (const Want& w : wants) {
+    for (const Want& w : wanted()) {
         expected.insert(fs::relative(w.path, *root_).string());
         EXPECT_TRUE(fs::is_regular_file(w.path)) << w.path;
         EXPECT_EQ(is_executable(w.path), w.executable) << w.path << " should "
@@ -397,16 +404,18 @@ TEST_F(Installed, HoldsNoPathOfTheMachineThatBuiltIt)
     if (built_with_sanitizers) SKYRAKE_SKIP(SkipReason::built_with_sanitizers);
     const std::string build_dir = fs::weakly_canonical(SKYRAKE_BUILD_DIR).string();
     const std::string source_dir = fs::weakly_canonical(SKYRAKE_SOURCE_DIR).string();
-    int files = 0;
+    std::set<std::string> read;
     for (const auto& e : fs::recursive_directory_iterator(*root_)) {
         if (!e.is_regular_file() || e.is_symlink()) continue;
         const std::string bytes = read_file(e.path());
-        ++files;
+        read.insert(fs::relative(e.path(), *root_).string());
         for (const std::string& dir : {build_dir, source_dir})
             EXPECT_EQ(bytes.find(dir), std::string::npos)
                 << fs::relative(e.path(), *root_) << " holds " << dir;
     }
-    EXPECT_GE(files, 10);
+    // Every file the install puts there was read, the programs among them.
+    for (const Want& w : wanted())
+        EXPECT_EQ(read.count(fs::relative(w.path, *root_).string()), 1u) << w.path << " was not read";
 }
 
 TEST_F(Installed, GameLauncherStartsTheInstalledGameForItsVersion)

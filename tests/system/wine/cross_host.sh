@@ -5,7 +5,8 @@
 #
 # WINDOWS_RUNNER is skyrake-run.exe (run through WINE_RUN PREFIX), LINUX_BUILD a Linux build of
 # the same tree (its skyrake-run and data), GAME_REC a recording the real game made in its
-# window under Wine (wine_test.sh). Checks, byte for byte:
+# window under Wine (wine_test.sh), or "-" in a build without the game (-DSKYRAKE_SDL=OFF), which
+# has no real game to record one. Checks, byte for byte:
 #   - skyrake-mkdata drew the same data on both hosts;
 #   - one scripted game, recorded on each host, gives the same recording and the same trace;
 #   - the recording made on Linux replays under Wine to the Linux trace, and the one made under
@@ -36,7 +37,8 @@ same() {
 step="Linux build"
 [ -n "$linux_build" ] && [ -x "$linux_build/skyrake-run" ] && [ -d "$linux_build/data" ] ||
     fail "no Linux build of this tree at '$linux_build' (configure the Windows build with -DSKYRAKE_LINUX_BUILD=DIR; scripts/windows.sh does)"
-[ -s "$game_rec" ] || fail "no recording of the real game at $game_rec (the wine_game test makes it)"
+[ "$game_rec" = - ] || [ -s "$game_rec" ] ||
+    fail "no recording of the real game at $game_rec (the wine_game test makes it)"
 
 step="data"
 for f in SR.LEV SR.BMP SR.PCX SR1.PCX; do
@@ -74,6 +76,11 @@ linux --replay "$work/windows.rec" --trace "$work/windows-on-linux.jsonl" >/dev/
 same "$work/windows.jsonl" "$work/windows-on-linux.jsonl" "the Windows game and its replay on Linux"
 
 step="the real game's recording"
+if [ "$game_rec" = - ]; then
+    echo "cross-host test passed: data, recordings and traces the same on Linux and under Wine"
+    echo "(a build without the game: no recording of the real game to replay)"
+    exit 0
+fi
 windows --replay "$game_rec" --trace "$work/game-on-windows.jsonl" >/dev/null \
     2>"$work/game-windows.log" || fail "skyrake-run.exe --replay of the real game failed"
 linux --replay "$game_rec" --trace "$work/game-on-linux.jsonl" >/dev/null \
