@@ -1022,10 +1022,14 @@ checkAll('a link made from a 30-minute desktop recording whose keys change at ev
     const one = await rateOf('1x', ['Space']);
     if (!(one > 0 && one <= 75))
         fail(`1x plays ${one.toFixed(1)} ticks a second`);
-    for (const [k, name, keys, hold] of [[2, '2x', ['Equal']], [4, '4x', ['Equal']], [16, '16x', ['Equal', 'Equal']],
-                                         [2, '2x backwards', ['Minus', 'Minus', 'Minus'], 'Backspace']]) {
+    // 16 x and backwards cost many ticks a picture (a step back plays from the kept state
+    // before it), which a slow machine under load cannot keep up with: they must only go faster
+    // than 1 x. Their exact pace is counted on the back ends' own clock by the viewer's tests.
+    for (const [k, name, keys, hold, faster] of [[2, '2x', ['Equal']], [4, '4x', ['Equal']],
+                                                 [16, '16x', ['Equal', 'Equal'], null, true],
+                                                 [2, '2x backwards', ['Minus', 'Minus', 'Minus'], 'Backspace', true]]) {
         const rate = await rateOf(name, keys, hold);
-        if (!(rate > 0.75 * k * one && rate <= k * 75))
+        if (!((faster ? rate > one : rate > 0.75 * k * one) && rate <= k * 75))
             fail(`${name} plays ${rate.toFixed(1)} ticks a second, 1x ${one.toFixed(1)}`);
     }
     await page.keyboard.press('Minus');
@@ -1276,6 +1280,45 @@ checkAll('games played in the page under a storm of real keys, on a loaded machi
                    `presents ${menus.join(' ')}, under ${load.count} spinners`);
     }
     return notes.join('; ') + '; each the replay of its recording';
+});
+
+checkAll('a shared recording checks itself in the page: as made it says nothing, and one that leaves its checkpoints, ' +
+      'or names other data, says so in the status line, as skyrake-run does', async () => {
+    const keys = path.join(work, 'checked.keys'), rec = path.join(work, 'checked.rec');
+    fs.writeFileSync(keys, '40 up\n120 none\n300 up\n330 none\n600 down right ctrl\n625 none\n');
+    const made = support.runProgram(path.join(options.native, 'skyrake-run'),
+        ['--data', path.join(options.native, 'data'), '--ticks', '1100', '--seed', '4321', '--keys', keys,
+         '--record', rec]);
+    if (made.status !== 0)
+        fail(`skyrake-run --record ended with ${made.status}: ${made.err}`);
+    const text = fs.readFileSync(rec, 'utf8');
+    if (!/\n# data [0-9a-f]{64}\n/.test(text) || !text.includes('\n# check 1024 score '))
+        fail(`the recording holds no data line or checkpoints: ${text}`);
+    const cases = [
+        {name: 'as made', text, said: null},
+        {name: 'a checkpoint edited', text: text.replace(/(\n# check 1024 score \d+ course [0-9a-f]{7})([0-9a-f])/,
+                                                           (m, a, d) => a + (d === '0' ? '1' : '0')),
+         said: /watched\.rec: this recording leaves its game at tick 1024: made by another version\?$/},
+        {name: 'other data', text: text.replace(/\n# data [0-9a-f]{64}\n/, '\n# data ' + 'a'.repeat(64) + '\n'),
+         said: /was recorded on other data/},
+    ];
+    const notes = [];
+    for (const c of cases) {
+        if (c.text === text && c.said !== null)
+            fail(`${c.name}: the recording did not change`);
+        const game = await openGame({width: 1100, height: 700}, {url: linkOf(c.text)});
+        const {page} = game;
+        await waitForViewer(page, 's(7) === 1', `${c.name}: the viewer playing`);
+        await page.keyboard.press('End');
+        await waitForViewer(page, 's(6) === 1', `${c.name}: the end`);
+        const status = await page.$eval('#status', (e) => e.textContent);
+        if (c.said === null ? status.includes('leaves its game') || status.includes('other data')
+                            : !c.said.test(status))
+            fail(`${c.name}: the status line says "${status}"`);
+        notes.push(`${c.name}: "${status}"`);
+        await page.close();
+    }
+    return notes.join('; ');
 });
 
 checkAll('a damaged or foreign link says so in one line and offers a new game', async () => {

@@ -197,8 +197,12 @@ wait_end "Quit"
 step="the speeds, per second of the wall clock"
 # A recording's F12 picture names its tick (skyrake-...-tick-T.png): two of them some seconds
 # apart give the ticks played a second. Each speed is held against 1 x measured in the same run,
-# so that a loaded machine slows them all alike: k x must play more than 3/4 of k times 1 x's
-# ticks (a step that costs two pictures plays half), and no more than k times 60 and a quarter.
+# so that a loaded machine slows them all alike: 2 x and 4 x, whose steps cost a few ticks, must
+# play more than 3/4 of k times 1 x's ticks (a step that costs two pictures plays half), and no
+# speed more than k times 60 and a quarter. 16 x and backwards cost many ticks a picture (a step
+# back plays from the kept state before it), which a slow build on a loaded machine cannot keep
+# up with: they must only go their way faster than 1 x, and backwards go back. Their exact pace
+# is counted on the back ends' own clock by the viewer's tests (tests/system/golden/watch_test.cpp).
 tick_of() {
     local t=${1##*-tick-}
     t=${t%.png}
@@ -217,13 +221,19 @@ rate() {
     t1=$(tick_of "$said")
     local moved=$((t1 > t0 ? t1 - t0 : t0 - t1))
     rate=$((moved * 1000 / (ms1 - ms0)))
+    went_back=$((t1 < t0 ? 1 : 0))
     echo "$1: $moved ticks in $((ms1 - ms0)) ms: $rate a second"
 }
-# against K NAME: rate is K times 1 x's within the bounds above.
+# against K NAME [faster]: rate is K times 1 x's within the bounds above (faster: only more
+# than 1 x's, and no more than K times 60 and a quarter).
 against() {
     local k=$1 name=$2
-    [ $((4 * rate)) -gt $((3 * k * one)) ] ||
-        fail "$name plays $rate ticks a second: not more than 3/4 of $k times 1 x's $one"
+    if [ "${3:-}" = faster ]; then
+        [ "$rate" -gt "$one" ] || fail "$name plays $rate ticks a second: not more than 1 x's $one"
+    else
+        [ $((4 * rate)) -gt $((3 * k * one)) ] ||
+            fail "$name plays $rate ticks a second: not more than 3/4 of $k times 1 x's $one"
+    fi
     [ $((4 * rate)) -le $((k * 60 * 5)) ] ||
         fail "$name plays $rate ticks a second: more than $k times 60 and a quarter"
 }
@@ -252,12 +262,13 @@ rate "4x"
 against 4 "4x"
 tap equal equal
 rate "16x"
-against 16 "16x"
+against 16 "16x" faster
 tap minus minus minus
 x keydown --window "$win" BackSpace || fail "xdotool keydown BackSpace failed"
 rate "2x backwards"
 x keyup --window "$win" BackSpace || fail "xdotool keyup BackSpace failed"
-against 2 "2x backwards"
+[ "$went_back" = 1 ] || fail "2x backwards went forwards"
+against 2 "2x backwards" faster
 tap Escape
 wait_bar menu quitting-speeds
 tap Up Return
