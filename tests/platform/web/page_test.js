@@ -1308,7 +1308,8 @@ checkAll('a shared recording checks itself in the page: as made it says nothing,
             fail(`${c.name}: the recording did not change`);
         const game = await openGame({width: 1100, height: 700}, {url: linkOf(c.text)});
         const {page} = game;
-        await waitForViewer(page, 's(7) === 1', `${c.name}: the viewer playing`);
+        await waitForPresent(page, 3);
+        await waitForViewer(page, 's(7) === 1 && s(0) > 30', `${c.name}: the viewer playing`);
         await page.keyboard.press('End');
         await waitForViewer(page, 's(6) === 1', `${c.name}: the end`);
         const status = await page.$eval('#status', (e) => e.textContent);
