@@ -358,7 +358,8 @@ TEST(SdlScaling, SharpsFactorIsTheLargestWholeMultipleThatFits)
 // The sharp scaling at every width from 1 to 160 and many heights, odd and even, below, at and
 // between whole multiples of the view, with the factor the back end takes: against the
 // definition, written into a target whose last column and row the rectangle runs past in every
-// other case, a guard beyond them and beyond the scratch rows that must stay as they were.
+// other case, a guard beyond them and beyond the scratch rows that must stay as they were, and
+// taps that go on past the rectangle's (a larger window's).
 TEST(SdlScaling, SharpAtEverySizeMatchesItsDefinitionAndWritesNothingPastTheTarget)
 {
     const int32_t sw = 32, sh = 20;
@@ -377,8 +378,14 @@ TEST(SdlScaling, SharpAtEverySizeMatchesItsDefinitionAndWritesNothingPastTheTarg
         for (int32_t y = 0; y < th; ++y)
             std::fill_n(target.begin() + static_cast<ptrdiff_t>(y) * stride, tw, OUTSIDE);
         const int32_t k = sharp_factor(rect, sw, sh);
-        std::vector<int32_t> cf(static_cast<size_t>(width)), rf(static_cast<size_t>(height));
+        // The back end's taps only grow: past this size's lie a larger window's, as after it
+        // shrank.
+        const int32_t larger_w = 2 * width + 8, larger_h = 2 * height + 8;
+        std::vector<int32_t> cf(static_cast<size_t>(larger_w)), rf(static_cast<size_t>(larger_h));
         std::vector<uint16_t> cw(cf.size()), rw(rf.size());
+        const int32_t larger_k = sharp_factor(StretchRect{0, 0, larger_w, larger_h}, sw, sh);
+        sharp_taps(cf.data(), cw.data(), larger_w, sw, larger_k);
+        sharp_taps(rf.data(), rw.data(), larger_h, sh, larger_k);
         sharp_taps(cf.data(), cw.data(), width, sw, k);
         sharp_taps(rf.data(), rw.data(), height, sh, k);
         std::vector<uint32_t> scratch(2 * static_cast<size_t>(width) + GUARD, GUARD_PIXEL);
