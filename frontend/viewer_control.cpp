@@ -200,6 +200,9 @@ double viewer_control_status(int32_t status)
 
 const char* viewer_control_fingerprint()
 {
+    // A seek unseen can reach the last tick between two of the driver's turns.
+    if (control.fingerprint.empty())
+        control.fingerprint = viewer_fingerprint();
     return control.fingerprint.c_str();
 }
 

@@ -593,6 +593,71 @@ TEST_F(Menu, TheTicksOfAHoldAreTakenOffTheGamesClock)
     EXPECT_EQ(menu_game_clock(backend_clock()), start) << "on from where it stood";
 }
 
+// Holds one after another, with play between them: each one's ticks are taken off the game's
+// clock on top of the earlier ones', and its reading stands where the hold began.
+struct Hold {
+    int frames = 0;                      // frames the hold lasts, 5 ticks of the clock each
+    uint32_t played_after = 0;           // ticks of play after it
+};
+
+struct Holding {
+    int close_after = 0;
+    int frames = 0;
+    uint32_t first_reading = 0;
+    bool still = true;
+};
+
+void holding_frame(void* context)
+{
+    auto* h = static_cast<Holding*>(context);
+    const uint32_t reading = menu_game_clock(backend_clock());
+    if (h->frames == 0)
+        h->first_reading = reading;
+    else if (reading != h->first_reading)
+        h->still = false;
+    ++h->frames;
+    kit_tick_wait(5);
+    if (h->frames == h->close_after)
+        core_menu_button(MenuKey::start, true);
+}
+
+TEST_F(Menu, EveryHoldsTicksAreTakenOffTheGamesClockOnTopOfTheEarlierOnes)
+{
+    const std::vector<std::vector<Hold>> cases = {
+        {{3, 0}, {2, 0}},
+        {{1, 7}, {4, 1}, {2, 30}},
+        {{2, 10}, {1, 0}, {1, 3}, {6, 0}},
+    };
+    for (const std::vector<Hold>& holds : cases) {
+        SetUp();                         // each case from a fresh start
+        headless_set_clock(700, 60);
+        Holding h;
+        headless_on_paused(holding_frame, &h);
+        uint32_t taken = 0;
+        for (size_t i = 0; i < holds.size(); ++i) {
+            const std::string name = "hold " + std::to_string(i + 1) + " of " + std::to_string(holds.size());
+            h = Holding{};
+            h.close_after = holds[i].frames;
+            tap(ESC);
+            const uint32_t start = backend_clock();
+            ASSERT_EQ(menu_game_clock(start), start - taken) << name;
+            core_hold_while_paused();
+            EXPECT_EQ(h.frames, holds[i].frames) << name;
+            EXPECT_TRUE(h.still) << name << ": the game's clock moved while the game was held";
+            EXPECT_EQ(h.first_reading, start - taken) << name;
+            taken += 5 * uint32_t(holds[i].frames);
+            EXPECT_EQ(menu_paused_ticks(), taken) << name;
+            EXPECT_EQ(backend_clock(), start + 5 * uint32_t(holds[i].frames)) << name;
+            EXPECT_EQ(menu_game_clock(backend_clock()), start - (taken - 5 * uint32_t(holds[i].frames)))
+                << name << ": on from where it stood";
+            if (holds[i].played_after > 0)
+                kit_tick_wait(int16_t(holds[i].played_after));
+            EXPECT_EQ(menu_game_clock(backend_clock()), backend_clock() - taken) << name << ", played on";
+        }
+        headless_on_paused(nullptr, nullptr);
+    }
+}
+
 TEST_F(Menu, WithNobodyToCloseItTheHeadlessMenuClosesAtOnce)
 {
     tap(ESC);

@@ -10,6 +10,7 @@
 #include "platform/core/watch.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -237,6 +238,90 @@ TEST_F(Watch, TheFirstCardListsTheViewersKeysAlongTheBottomAndAKeyActsAtOnce)
     EXPECT_FALSE(menu_first_card_shown());
     ASSERT_EQ(told.size(), 1u) << "End ended the card only";
     EXPECT_EQ(told[0], (Told{ViewerCommand::seek_to, 1000}));
+}
+
+TEST_F(Watch, TheBarNamesEverySpeedAndHidesTwoSecondsAfterTheLastKey)
+{
+    const std::pair<double, const char*> words[] = {{1, "1/4x"}, {2, "1/2x"}, {4, "1x"}, {8, "2x"},
+                                                    {16, "4x"},  {32, "8x"},  {64, "16x"}};
+    for (const auto& [quarters, word] : words) {
+        statuses[int(ViewerStatus::speed_quarters)] = quarters;
+        const std::string text = watch_bar_text();
+        EXPECT_NE(text.find(std::string("  ") + word + "  paused"), std::string::npos) << quarters << ": " << text;
+    }
+
+    // Shown from a key's release until WATCH_BAR_TICKS of the back end's clock have gone by.
+    headless_set_clock(1000, 60);
+    tap("J");
+    ASSERT_EQ(backend_clock(), 1000u);
+    kit_tick_wait(int16_t(WATCH_BAR_TICKS - 1));
+    ASSERT_EQ(backend_clock(), 1000u + WATCH_BAR_TICKS - 1);
+    EXPECT_TRUE(watch_bar_shown()) << "hidden a tick early";
+    kit_tick_wait(1);
+    EXPECT_FALSE(watch_bar_shown()) << "still shown " << WATCH_BAR_TICKS << " ticks on";
+}
+
+// The track drawn and the ticks under the pointer, at every pixel of canvases of several sizes
+// and recordings of several lengths: its first pixel is tick 0, its last the last tick, and
+// each one between the nearest tick (halves up); the knob's middle is on the tick shown.
+TEST_F(Watch, EveryPixelOfTheTrackIsTheNearestTickAndTheKnobSitsOnItsOwn)
+{
+    constexpr uint32_t TRACK = 0x384868, TRACK_DONE = 0x5C8CE0, KNOB = 0xFFD060;
+    struct Case {
+        int32_t width, height;
+        int64_t ticks;
+    } cases[] = {{640, 400, 1000}, {640, 400, 7}, {333, 200, 1250}, {1920, 1080, 216000}, {321, 201, 1}};
+    core_menu_key("J", true, false);             // held: the bar stays
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + ", " +
+                                 std::to_string(c.ticks) + " ticks";
+        statuses[int(ViewerStatus::ticks)] = double(c.ticks);
+        // At tick 0 the knob's middle is the track's first pixel; the row under the knob's
+        // top shows where the track begins and ends.
+        auto draw_at = [&](int64_t tick) {
+            statuses[int(ViewerStatus::tick)] = double(tick);
+            std::vector<uint32_t> canvas(size_t(c.width) * c.height, 0);
+            core_draw_overlay(canvas.data(), c.width, c.width, c.height);
+            return canvas;
+        };
+        const std::vector<uint32_t> at_start = draw_at(0);
+        int32_t row = -1;
+        for (int32_t y = c.height - 1; y >= 0 && row < 0; --y)
+            if (at_start[size_t(y) * c.width + size_t(c.width) / 2] == TRACK)
+                row = y;
+        ASSERT_GE(row, 0) << name << ": no track drawn";
+        const uint32_t* line = &at_start[size_t(row) * c.width];
+        int32_t knob_left = -1, knob_right = -1, track_end = -1;
+        for (int32_t x = 0; x < c.width; ++x) {
+            if (line[x] == KNOB && knob_left < 0)
+                knob_left = x;
+            if (line[x] == KNOB)
+                knob_right = x;
+            if (line[x] == TRACK)
+                track_end = x;
+        }
+        ASSERT_GE(knob_left, 0) << name << ": no knob";
+        const int32_t track_x = (knob_left + knob_right) / 2, half = (knob_right - knob_left) / 2;
+        const int64_t span = track_end - track_x;          // the last tick's pixel, from the first
+        ASSERT_GT(span, 0) << name;
+
+        for (int32_t x = 0; x < c.width; ++x) {
+            const int64_t along = std::clamp<int64_t>(x - track_x, 0, span);
+            const int64_t expected = (2 * along * c.ticks + span) / (2 * span);
+            ASSERT_EQ(watch_tick_at(x, c.height - 1), expected) << name << ", x " << x;
+        }
+
+        for (int64_t tick : {c.ticks / 3, c.ticks - 1, c.ticks}) {
+            const std::vector<uint32_t> canvas = draw_at(tick);
+            const uint32_t* drawn = &canvas[size_t(row) * c.width];
+            const int32_t middle = track_x + int32_t(tick * span / c.ticks);
+            for (int32_t x = track_x; x <= track_end; ++x) {
+                const uint32_t want = std::abs(x - middle) <= half ? KNOB : x <= middle ? TRACK_DONE : TRACK;
+                ASSERT_EQ(drawn[x], want) << name << ", tick " << tick << ", x " << x;
+            }
+        }
+    }
+    core_menu_key("J", false, false);
 }
 
 } // namespace

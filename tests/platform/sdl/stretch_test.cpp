@@ -21,19 +21,39 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Stretch
 
+// Past the target's last column and row, and past the scratch row, a guard of pixels that the
+// scaling must leave as they are: a write past either fails a plain build, not only a
+// sanitizer's.
+constexpr int32_t GUARD = 3;
+constexpr uint32_t GUARD_PIXEL = 0x5A5A5A5A;
+
 // Stretches src over a target of the given size at rect and returns the target, which starts
 // filled with 0xEEEEEEEE so that untouched pixels show.
 std::vector<uint32_t> stretch(const std::vector<uint32_t>& src, int32_t src_width,
                               int32_t src_height, int32_t target_width, int32_t target_height,
                               StretchRect rect)
 {
-    std::vector<uint32_t> target(static_cast<size_t>(target_width) * target_height, 0xEEEEEEEE);
+    const int32_t stride = target_width + GUARD;
+    std::vector<uint32_t> guarded(static_cast<size_t>(stride) * (target_height + GUARD), GUARD_PIXEL);
+    for (int32_t y = 0; y < target_height; ++y)
+        std::fill_n(guarded.begin() + static_cast<ptrdiff_t>(y) * stride, target_width, 0xEEEEEEEE);
     size_t width = static_cast<size_t>(rect.width > 0 ? rect.width : 0);
     std::vector<int32_t> columns(width);
-    std::vector<uint32_t> scratch(width);
+    std::vector<uint32_t> scratch(width + GUARD, GUARD_PIXEL);
     stretch_columns(columns.data(), rect.width, src_width);
-    stretch_pixels(src.data(), src_width, src_width, src_height, target.data(), target_width,
+    stretch_pixels(src.data(), src_width, src_width, src_height, guarded.data(), stride,
                    target_width, target_height, rect, columns.data(), scratch.data());
+    std::vector<uint32_t> target;
+    for (int32_t y = 0; y < target_height + GUARD; ++y)
+        for (int32_t x = 0; x < stride; ++x) {
+            const uint32_t pixel = guarded[static_cast<size_t>(y) * stride + x];
+            if (x < target_width && y < target_height)
+                target.push_back(pixel);
+            else
+                EXPECT_EQ(pixel, GUARD_PIXEL) << "written past the target, at " << x << "," << y;
+        }
+    for (size_t x = width; x < scratch.size(); ++x)
+        EXPECT_EQ(scratch[x], GUARD_PIXEL) << "written past the scratch row, at " << x;
     return target;
 }
 
@@ -305,4 +325,90 @@ TEST(SdlScaling, SharpTakesAspectsRectangleAndItsFactorIsWhole)
     EXPECT_EQ(sharp.height, 1080);
     EXPECT_EQ(sharp_factor(sharp, 320, 200), 4);
     EXPECT_EQ(sharp_factor(StretchRect{0, 0, 100, 90}, 320, 200), 1);
+}
+
+namespace {
+
+// A view whose every pixel differs from its neighbours in every colour.
+std::vector<uint32_t> busy_view(int32_t sw, int32_t sh)
+{
+    std::vector<uint32_t> src(static_cast<size_t>(sw) * sh);
+    for (int32_t i = 0; i < sw * sh; ++i)
+        src[static_cast<size_t>(i)] = static_cast<uint32_t>((i * 2654435761u) & 0xFFFFFF);
+    return src;
+}
+
+} // namespace
+
+TEST(SdlScaling, SharpsFactorIsTheLargestWholeMultipleThatFits)
+{
+    struct Case {
+        int32_t width, height, factor;
+    } cases[] = {
+        {319, 199, 1}, {320, 200, 1}, {639, 400, 1}, {640, 399, 1}, {640, 400, 2}, {641, 401, 2},
+        {959, 600, 2}, {960, 600, 3}, {1440, 1080, 4}, {1600, 999, 4}, {1600, 1000, 5},
+        {3840, 2160, 10}, {1, 1, 1}, {0, 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sharp_factor(StretchRect{0, 0, c.width, c.height}, 320, 200), c.factor)
+            << c.width << "x" << c.height;
+    EXPECT_EQ(sharp_factor(StretchRect{0, 0, 640, 400}, 0, 200), 1) << "no view";
+}
+
+// The sharp scaling at every width from 1 to 160 and many heights, odd and even, below, at and
+// between whole multiples of the view, with the factor the back end takes: against the
+// definition, written into a target whose last column and row the rectangle runs past in every
+// other case, a guard beyond them and beyond the scratch rows that must stay as they were, and
+// taps that go on past the rectangle's (a larger window's).
+TEST(SdlScaling, SharpAtEverySizeMatchesItsDefinitionAndWritesNothingPastTheTarget)
+{
+    const int32_t sw = 32, sh = 20;
+    const std::vector<uint32_t> src = busy_view(sw, sh);
+    constexpr uint32_t OUTSIDE = 0xABCDEF;
+    int failures = 0;
+    for (int32_t width = 1; width <= 160 && failures < 5; ++width) {
+        const int32_t height = 1 + (width * 37) % 131;
+        const bool past_the_edges = width % 2 == 0;
+        const StretchRect rect{2, 1, width, height};
+        // The target ends 3 pixels inside the rectangle's right and bottom edges, or 4 past them.
+        const int32_t tw = std::max(1, past_the_edges ? rect.x + width - 3 : rect.x + width + 4);
+        const int32_t th = std::max(1, past_the_edges ? rect.y + height - 3 : rect.y + height + 4);
+        const int32_t stride = tw + GUARD;
+        std::vector<uint32_t> target(static_cast<size_t>(stride) * (th + GUARD), GUARD_PIXEL);
+        for (int32_t y = 0; y < th; ++y)
+            std::fill_n(target.begin() + static_cast<ptrdiff_t>(y) * stride, tw, OUTSIDE);
+        const int32_t k = sharp_factor(rect, sw, sh);
+        // The back end's taps only grow: past this size's lie a larger window's, as after it
+        // shrank.
+        const int32_t larger_w = 2 * width + 8, larger_h = 2 * height + 8;
+        std::vector<int32_t> cf(static_cast<size_t>(larger_w)), rf(static_cast<size_t>(larger_h));
+        std::vector<uint16_t> cw(cf.size()), rw(rf.size());
+        const int32_t larger_k = sharp_factor(StretchRect{0, 0, larger_w, larger_h}, sw, sh);
+        sharp_taps(cf.data(), cw.data(), larger_w, sw, larger_k);
+        sharp_taps(rf.data(), rw.data(), larger_h, sh, larger_k);
+        sharp_taps(cf.data(), cw.data(), width, sw, k);
+        sharp_taps(rf.data(), rw.data(), height, sh, k);
+        std::vector<uint32_t> scratch(2 * static_cast<size_t>(width) + GUARD, GUARD_PIXEL);
+        sharp_pixels(src.data(), sw, sw, sh, target.data(), stride, tw, th, rect, cf.data(), cw.data(),
+                     rf.data(), rw.data(), scratch.data());
+        const std::vector<uint32_t> expected = sharp_reference(src, sw, sh, width, height);
+        for (int32_t y = 0; y < th + GUARD; ++y)
+            for (int32_t x = 0; x < stride; ++x) {
+                uint32_t want = GUARD_PIXEL;
+                if (x < tw && y < th) {
+                    const int32_t rx = x - rect.x, ry = y - rect.y;
+                    want = rx >= 0 && rx < width && ry >= 0 && ry < height
+                               ? expected[static_cast<size_t>(ry) * width + rx]
+                               : OUTSIDE;
+                }
+                const uint32_t got = target[static_cast<size_t>(y) * stride + x];
+                if (got != want && ++failures <= 5)
+                    ADD_FAILURE() << width << "x" << height << " (factor " << k << "): pixel " << x << ","
+                                  << y << " is " << std::hex << got << ", not " << want;
+            }
+        for (size_t x = 2 * static_cast<size_t>(width); x < scratch.size(); ++x)
+            if (scratch[x] != GUARD_PIXEL && ++failures <= 5)
+                ADD_FAILURE() << width << "x" << height << ": written past the scratch rows, at " << x;
+    }
+    EXPECT_EQ(failures, 0);
 }

@@ -473,6 +473,6 @@ TEST_P(First, PictureIsTheRecordingsAndEndAnswersAtOnce)
     EXPECT_LE(f.end_reached_at - f.end_asked_at, 2u) << "End waited for pictures";
 }
 
-INSTANTIATE_TEST_SUITE_P(At, First, testing::Values(-1, 0, 400, 1250));
+INSTANTIATE_TEST_SUITE_P(At, First, testing::Values(-1, 0, 1, 400, VIEWER_KEYFRAME_TICKS, 1249, 1250));
 
 } // namespace
