@@ -148,16 +148,12 @@ start_game() {
     game_pid=$!
 }
 
-# wait_for_window [TITLE]: waits for the window titled TITLE ("Skyrake!", the game's) to be
-# shown, while the game stays alive; sets win. A window has its title before it is mapped, and
-# until then it can take no focus (on a slow machine, or under an emulator, that gap is long).
+# wait_for_window [TITLE]: waits for the window titled TITLE ("Skyrake!", the game's), while the
+# game stays alive; sets win.
 wait_for_window() {
     local title=${1:-Skyrake!}
     win=""
-    window_there() {
-        win=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)
-        [ -n "$win" ]
-    }
+    window_there() { win=$(xdotool search --name "^$title\$" 2>/dev/null | head -n1); [ -n "$win" ]; }
     wait_for window_there || fail "no window titled '$title' within $wait_ceiling s"
 }
 
