@@ -10,6 +10,12 @@
 #   deps.sh web-check  that, plus the web checks under node and in headless Chromium
 #                      (web.sh --check)
 #   deps.sh package    the Debian package and its checks (package.sh)
+#   deps.sh arm        what arm.sh needs on the machine itself: debootstrap (all else goes into
+#                      the Debian root arm.sh makes, never onto the machine)
+#   deps.sh --list cross-arm64 (or cross-armhf)
+#                      what arm.sh installs in that root for a build for arm64 (armhf), its
+#                      suite under qemu and its package; the packages of the other architecture
+#                      carry it (libsdl2-dev:arm64), and --list is all this profile does
 #   deps.sh --list PROFILE   names the packages of PROFILE here, installed or not
 # Says in one line what it installs; apt's own lines go to a log (SKYRAKE_LOGS, default
 # build/logs/ of the checkout), named with its last lines when apt fails.
@@ -75,8 +81,33 @@ package)
     # builds the package with fakeroot's help; lintian checks it.
     need=("${build[@]}" "${runtime[@]}" dpkg-dev file fakeroot lintian)
     ;;
+arm)
+    need=(debootstrap)
+    ;;
+cross-arm64 | cross-armhf)
+    arch=${profile#cross-}
+    # Run on the build machine: the cross compiler and emulator, the native build of the
+    # runner (the fingerprints' reference) and the tools the tests and the package's checks
+    # call, the X server and weston among them; `ip` brings up the loopback of the private
+    # network the suite runs in.
+    need=("crossbuild-essential-$arch" qemu-user-static g++ cmake ninja-build pkg-config
+          libpng-dev zlib1g-dev dpkg-dev file fakeroot lintian iproute2
+          xvfb xauth xdotool x11-utils xfonts-base wmctrl imagemagick netpbm
+          desktop-file-utils appstream weston)
+    # Of the other architecture: what the programs and the tests link, and what the game loads
+    # as it runs (EGL and OpenGL, Mesa's drivers, libdecor's plugin).
+    for p in libsdl2-dev libpng-dev zlib1g-dev libwayland-dev libgtest-dev libgmock-dev \
+             "${runtime[@]}" "${wayland[@]}"; do
+        need+=("$p:$arch")
+    done
+    if [ "$list" != yes ]; then
+        echo "deps.sh: $profile is for arm.sh's Debian root: deps.sh --list $profile names it" >&2
+        exit 2
+    fi
+    ;;
 *)
-    echo "deps.sh: no profile $profile (play, test, windows, web, web-check, package)" >&2
+    echo "deps.sh: no profile $profile (play, test, windows, web, web-check, package, arm," \
+         "cross-arm64, cross-armhf)" >&2
     exit 2
     ;;
 esac

@@ -6,7 +6,10 @@
 #   3. each libFuzzer target for a bounded time;
 #   4. the Windows build and its tests under Wine, and the Windows zip (scripts/windows.sh);
 #   5. the web build (scripts/web.sh --check): the suite and the golden games under node, and
-#      the page in headless Chromium.
+#      the page in headless Chromium;
+#   6. ARM Linux (scripts/arm.sh, as root: sudo when you are not): the arm64 and armhf programs
+#      and .debs (lintian, installed and started under qemu), and the golden games' fingerprints
+#      the same on amd64, arm64 and armhf.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/steps.sh"
@@ -50,5 +53,29 @@ SKYRAKE_LINUX_BUILD="$root/build" bash "$root/scripts/windows.sh"
 
 step "the web build: the suite under node, the page in headless Chromium"
 bash "$root/scripts/web.sh" --check
+
+step "ARM Linux: the packages under qemu; the golden games on amd64, arm64 and armhf"
+# The normal build is the native side of the fingerprints.
+as_root=()
+[ "$(id -u)" = 0 ] || as_root=(sudo)
+"${as_root[@]}" env SKYRAKE_LINUX_BUILD="$root/build" bash "$root/scripts/arm.sh" arm64 --golden-only
+"${as_root[@]}" env SKYRAKE_LINUX_BUILD="$root/build" bash "$root/scripts/arm.sh" armhf --golden-only
+# Each run compared its own fingerprints with the native ones; here all three architectures
+# side by side, every golden game in each.
+same_fingerprints() {
+    local game prints
+    for game in $(cd "$root/tests/system/golden/games" && ls ./*.rec | sed 's|^\./||; s|\.rec$||'); do
+        prints=$(awk -v g="$game" '$1 == g { print $2, $3 }' "$root/build-arm64/fingerprints.txt" \
+                     "$root/build-armhf/fingerprints.txt" | sort -u)
+        echo "$prints"
+        for arch in "$(dpkg --print-architecture)" arm64 armhf; do
+            grep -q "^$arch " <<<"$prints" || { echo "$game: no fingerprint for $arch"; return 1; }
+        done
+        [ "$(awk '{ print $2 }' <<<"$prints" | sort -u | wc -l)" = 1 ] ||
+            { echo "$game: the fingerprints differ"; return 1; }
+    done
+}
+quietly "$logs/golden-arches.log" "the golden games' fingerprints: amd64, arm64 and armhf the same" \
+    same_fingerprints
 
 step "all tests passed"

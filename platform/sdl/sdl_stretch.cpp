@@ -214,7 +214,7 @@ std::vector<SharpEight> sharp_eights;
 
 // The program for target columns first_x to end_x of the taps.
 void make_across(const int32_t* column_first, const uint16_t* column_weight, int32_t first_x,
-                 int32_t end_x, int32_t src_width)
+                 int32_t end_x, [[maybe_unused]] int32_t src_width)
 {
     sharp_runs.clear();
     sharp_mixes.clear();

@@ -199,6 +199,7 @@ const std::string app_id = SKYRAKE_APP_ID;
 const std::string version = SKYRAKE_VERSION;
 constexpr bool has_game = SKYRAKE_HAS_GAME;
 constexpr bool built_with_sanitizers = SKYRAKE_SANITIZED;
+constexpr bool hardened = SKYRAKE_HARDENED;
 
 // --- the installed tree -----------------------------------------------------------------------
 const char* const data_files[] = {"SR.LEV", "SR.BMP", "SR.PCX", "SR1.PCX"};
@@ -686,6 +687,56 @@ TEST_F(DebianPackage, LintianFindsNoErrorAndNoWarning)
     EXPECT_TRUE(faults.empty()) << r.output;
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.status, 127) << "lintian is not installed (scripts/deps.sh test installs it)";
+}
+
+// lintian's hardening tags for the programs: none where the build has Debian's hardening flags;
+// in a build without them (the sanitizers'), immediate binding is missing from each program.
+TEST_F(DebianPackage, LintianFindsTheProgramsHardenedAsTheBuildIs)
+{
+    const Result r = run({"lintian", "-I", "--pedantic", "--tags",
+                          "hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro,"
+                          "hardening-no-pie",
+                          deb_->string()});
+    ASSERT_NE(r.status, 127) << "lintian is not installed (scripts/deps.sh test installs it)";
+    std::set<std::string> tags;
+    for (const std::string& line : lines_of(r.output))
+        if (line.find(": hardening-") != std::string::npos) tags.insert(line);
+    std::vector<std::string> programs = {"skyrake-run"};
+    if (has_game) programs.push_back("skyrake");
+    if (hardened) {
+        EXPECT_TRUE(tags.empty()) << r.output;
+    } else {
+        for (const std::string& p : programs)
+            EXPECT_EQ(tags.count("I: skyrake: hardening-no-bindnow [usr/libexec/skyrake/" + p + "]"), 1u)
+                << r.output;
+    }
+}
+
+// Made without dpkg-shlibdeps, the package names by hand what its programs link, the C library
+// and GCC's runtime among them, and lintian passes it all the same.
+TEST(DebianPackageByHand, NamesTheCLibraryAndPassesLintian)
+{
+    const TempDir dir("skyrake-deb-by-hand");
+    const Result made = run({SKYRAKE_CPACK, "-G", "DEB", "-D", "CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF",
+                             "--config", std::string(SKYRAKE_BUILD_DIR) + "/CPackConfig.cmake", "-B",
+                             dir.path()});
+    ASSERT_EQ(made.status, 0) << made.output;
+    fs::path deb;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().extension() == ".deb") deb = e.path();
+    ASSERT_FALSE(deb.empty()) << "cpack made no .deb:\n" << made.output;
+    const Result depends = run({"dpkg-deb", "--field", deb.string(), "Depends"});
+    std::set<std::string> names;
+    std::stringstream list(depends.output);
+    for (std::string item; std::getline(list, item, ',');) {
+        const size_t first = item.find_first_not_of(" \n");
+        if (first == std::string::npos) continue;
+        names.insert(item.substr(first, item.find_first_of(" \n(", first) - first));
+    }
+    for (const char* needed : {"libc6", "libgcc-s1", "libstdc++6", "libpng16-16", "zlib1g"})
+        EXPECT_EQ(names.count(needed), 1u) << "no " << needed << " in: " << depends.output;
+    const Result lint = run({"lintian", "--fail-on", "error,warning", deb.string()});
+    EXPECT_EQ(lint.status, 0) << lint.output;
 }
 
 TEST_F(DebianPackage, IsAGameWithItsProgramsWhereDebianPutsGames)
