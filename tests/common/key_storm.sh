@@ -1,6 +1,7 @@
 # key_storm.sh -- a storm of real keys for the window checks, sourced after xvfb.sh
 #
 #   storm_load_start, storm_load_stop   twice as many spinning processes as the machine has cores
+#   storm_until REC LINES FOCUS         the storm until the recording REC holds LINES key lines
 #   storm ROUNDS FOCUS                  ROUNDS bursts of key events (XTEST, to the window that has
 #                                       the keyboard), every second one followed by an Esc menu
 #                                       with a key held across it, every fourth by the focus taken
@@ -61,16 +62,26 @@ storm_focus_away() {
     # What else the host needs to give the game the keyboard again (a compositor: a click).
     [ -z "${storm_refocus:-}" ] || "$storm_refocus"
 }
+storm_round=0
 storm() {
     local rounds=$1 focus=$2 r
     for ((r = 0; r < rounds; r++)); do
         [ -n "$game_pid" ] && alive
         storm_burst 12
-        case $((r % 4)) in
+        case $((storm_round++ % 4)) in
         1) storm_menu ;;
         3) storm_focus_away "$focus" ;;
         esac
     done
+}
+# storm_until REC LINES FOCUS: the storm, round after round, until the recording REC holds LINES
+# key lines (a slow machine plays fewer ticks a round); fails only when a hang keeps it from
+# getting there.
+storm_until() {
+    local rec=$1 want=$2 focus=$3
+    has_lines() { [ "$(grep -c '^[0-9]' "$rec" 2>/dev/null)" -ge "$want" ]; }
+    storm_more() { storm 1 "$focus"; has_lines; }
+    wait_for storm_more || fail "after $wait_ceiling s of the storm the recording holds $(grep -c '^[0-9]' "$rec") key lines, not $want"
 }
 
 # storm_replayed NAME LIVE REC: the game's own trace LIVE (--trace) is its recording REC's replay

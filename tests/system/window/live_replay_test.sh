@@ -44,12 +44,14 @@ for size in "${sizes[@]}"; do
     live="$shot_dir/game-$size.jsonl"
     start_game "game-$size" "$data" --window "$size" --record "$rec" --trace "$live"
     wait_for_window
-    x windowfocus --sync "$win" || fail "cannot focus the window"
+    # The window may be named before it is mapped, and only a mapped one takes the focus.
+    focused() { x windowfocus --sync "$win" 2>/dev/null; }
+    wait_for focused || fail "cannot focus the window"
     step="$size: the storm in the opening and the intro"
     storm 2 "$win"
     step="$size: the storm in play"
     wait_for_play "$rec"
-    storm 10 "$win"
+    storm_until "$rec" 60 "$win"
     shoot "$size" "$shot_dir/game-$size.png"
     step="$size: the close"
     close_game

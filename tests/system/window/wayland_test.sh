@@ -264,7 +264,7 @@ step="the storm in the opening and the intro"
 storm 2 "$output"
 step="the storm in play"
 wait_for_play "$work/storm.rec"
-storm 10 "$output"
+storm_until "$work/storm.rec" 60 "$output"
 storm_load_stop
 cp "$work/storm.rec" "$shot_dir/"
 step="the storm: Quit"

@@ -202,7 +202,7 @@ step="the storm in the opening and the intro"
 storm 2 "$win"
 step="the storm in play"
 wait_for_play "$shot_dir/storm.rec"
-storm 10 "$win"
+storm_until "$shot_dir/storm.rec" 60 "$win"
 storm_load_stop
 step="the storm: Quit"
 wine_refocus
