@@ -145,9 +145,11 @@ int main(int argc, char** argv_given)
     WindowLook look;
     KeyBindings keys;
     const ConfLoad settings = load_window_conf(conf, &look, &keys);
-    // A first start (no settings yet): the controls on a card over the opening picture.
+    // A first start (no settings yet): the controls on a card over the opening picture. A
+    // recording played through (--watch) has no keys to tell of, and the page that drives it
+    // shows its own bar and buttons beside the picture: no card hides the picture's foot.
     std::error_code unknown;
-    if (!conf.empty() && !std::filesystem::exists(conf, unknown) && !unknown)
+    if (!conf.empty() && !options.watch && !std::filesystem::exists(conf, unknown) && !unknown)
         menu_show_first_card();
     settings_path = conf;
     settings_passed_over = settings.passed_over;

@@ -139,16 +139,19 @@
         canvas.style.top = (top / ratio) + 'px';
     }
 
-    function setScale(mode) {
+    // chosen: the player chose it (the button, F10, the menu), so it is kept for the next
+    // visit; the mode a visit starts in is only shown.
+    function setScale(mode, chosen) {
         scale = mode;
         stage.setAttribute('data-scale', mode);
         scaleButton.textContent = 'Scaling: ' + mode;
-        store('skyrake.scale', mode);
+        if (chosen)
+            store('skyrake.scale', mode);
         layout();
     }
 
     function nextScale() {
-        setScale(MODES[(MODES.indexOf(scale) + 1) % MODES.length]);
+        setScale(MODES[(MODES.indexOf(scale) + 1) % MODES.length], true);
     }
 
     function setPauseUnfocused(on) {
@@ -166,7 +169,7 @@
         },
         set: function (mode, pause) {
             if (MODES[mode] && MODES[mode] !== scale)
-                setScale(MODES[mode]);
+                setScale(MODES[mode], true);
             if (pause !== pauseUnfocused)
                 setPauseUnfocused(pause);
         },
@@ -185,7 +188,7 @@
 
     new ResizeObserver(layout).observe(stage);
     window.addEventListener('resize', layout);
-    setScale(scale);
+    setScale(scale, false);
 
     // ------------------------------------------------------------------------------------
     // The focus prompt: until the page has the keyboard and a first key or touch came. It
@@ -222,6 +225,14 @@
                 screenshot();
         }
     });
+
+    // ------------------------------------------------------------------------------------
+    // The line said: one thing at a time, each said until it stops being true (say('') clears)
+
+    function say(text) {
+        statusLine.textContent = text;
+        statusLine.title = text;
+    }
 
     // ------------------------------------------------------------------------------------
     // Buttons
@@ -268,7 +279,7 @@
         viewPicture().toBlob(function (blob) {
             if (blob) {
                 download(blob, name);
-                statusLine.textContent = 'Screenshot: ' + name + ', in the browser\'s downloads.';
+                say('Screenshot: ' + name + ', in the browser\'s downloads.');
             }
         }, 'image/png');
     }
@@ -280,9 +291,9 @@
             wantRecording = true;
             // The game ends as at a window's close; during its intro, only once the intro is
             // over (as designed), so the page says at once what will happen.
-            statusLine.textContent = presentsSeen <= INTRO_LAST_PRESENT
+            say(presentsSeen <= INTRO_LAST_PRESENT
                 ? 'The game ends when its intro is over; the recording is saved then.'
-                : 'Ending the game; the recording is saved next.';
+                : 'Ending the game; the recording is saved next.');
             Module._web_close();
         }
     });
@@ -307,10 +318,12 @@
     function saveRecording() {
         var text = recordingText();
         if (text === '') {
-            statusLine.textContent = 'No recording: the game did not get to play.';
+            say('No recording: the game did not get to play.');
             return;
         }
-        download(new Blob([text], {type: 'text/plain'}), 'skyrake-' + fileTime() + '.rec');
+        var name = 'skyrake-' + fileTime() + '.rec';
+        download(new Blob([text], {type: 'text/plain'}), name);
+        say('The recording: ' + name + ', in the browser\'s downloads.');
     }
 
     // ------------------------------------------------------------------------------------
@@ -385,7 +398,7 @@
         ended = true;
         over = true;
         showPrompt(false);
-        saveButton.textContent = 'Save the recording';
+        saveButton.classList.add('over');        // its name: "Save the recording" 
         saveButton.hidden = viewing || recordingText() === '';    // a game that never got to play
         shareButton.hidden = viewing || recordingText() === '';
         if (viewing && status !== 0)
@@ -489,6 +502,21 @@
 
     button('link-new', function () { window.location.href = location.href.split('#')[0]; });
 
+    // A link given to this tab while it is open (pasted, or a file opened) is a new visit of
+    // it: a recording plays, a damaged one is named, as when the tab opens with it. The page
+    // runs one game for its life, so it loads itself again with the new address. A fragment
+    // that is no recording, given to a game being played, leaves the game alone.
+    function goTo(link) {
+        if (link === location.href)
+            window.location.reload();
+        else
+            window.location.href = link;      // the hashchange below loads the page again
+    }
+    window.addEventListener('hashchange', function () {
+        if (viewing || location.hash.indexOf(SHARE_PREFIX) === 0)
+            window.location.reload();
+    });
+
     var shareButton = button('share', function () {
         var text = recordingText();
         if (text === '')
@@ -498,6 +526,7 @@
             var field = document.getElementById('share-link');
             var note = document.getElementById('share-note');
             field.value = link;
+            say('');                          // the note beside the link says what is new
             box.hidden = false;
             note.textContent = 'The link (' + link.length + ' characters) carries the whole game.';
             var copied = navigator.clipboard && navigator.clipboard.writeText
@@ -515,19 +544,17 @@
     function openRecording(file) {
         if (!file)
             return;
+        say('');
         if (file.size > MAX_RECORDING) {
-            statusLine.textContent = file.name + ' is larger than a recording can be.';
+            say(file.name + ' is larger than a recording can be.');
             return;
         }
         file.text().then(function (text) {
             if (text.indexOf(RECORDING_FIRST_LINE) !== 0) {
-                statusLine.textContent = file.name + ' is not a SkyRake recording.';
+                say(file.name + ' is not a SkyRake recording.');
                 return;
             }
-            return linkTo(text).then(function (link) {
-                window.location.href = link;
-                window.location.reload();
-            });
+            return linkTo(text).then(goTo);
         });
     }
     var openFile = document.getElementById('open-file');

@@ -1356,6 +1356,203 @@ checkAll('a damaged or foreign link says so in one line and offers a new game', 
     return `${cases.length} links, each named in one line, and a new game from the offer`;
 });
 
+// ---------------------------------------------------------------------------------------------
+// The view never jumps; the viewer on a phone on its side; a link given to an open tab.
+
+// A recording made by the native runner: its text, file and trace.
+function nativeRecording(name, ticks, seed) {
+    const keys = path.join(work, `${name}.keys`), rec = path.join(work, `${name}.rec`);
+    fs.writeFileSync(keys, busyKeys(ticks));
+    const made = support.runProgram(path.join(options.native, 'skyrake-run'),
+        ['--data', path.join(options.native, 'data'), '--ticks', String(ticks), '--seed', String(seed),
+         '--keys', keys, '--record', rec]);
+    if (made.status !== 0)
+        fail(`skyrake-run --record ended with ${made.status}: ${made.err}`);
+    return {file: rec, text: fs.readFileSync(rec, 'utf8'), ticks, trace: replayNative(rec).trace};
+}
+
+async function boxOf(page, selector) {
+    return page.$eval(selector, (e) => { const r = e.getBoundingClientRect(); return {x: r.x, y: r.y, w: r.width, h: r.height}; });
+}
+
+const boxText = (b) => `${b.x.toFixed(1)} ${b.y.toFixed(1)} ${b.w.toFixed(1)} x ${b.h.toFixed(1)}`;
+
+checkAll('nothing the page says or offers moves or resizes the view, at every layout; a message goes ' +
+         'once it is no longer true; a visit stores a scaling only once the player chose one', async () => {
+    const table = [];
+    for (const l of LAYOUTS) {
+        const game = await openGame({width: l.width, height: l.height, isMobile: l.touch, hasTouch: l.touch},
+                                    {beforeLoad: (p) => p.evaluateOnNewDocument(() => window.localStorage.clear())});
+        const {page} = game;
+        await waitForPresent(page, 30);
+        const row = [];
+        let first = null;
+        const said = () => page.$eval('#status', (e) => e.textContent);
+        const look = async (what) => {
+            const view = await boxOf(page, '#view');
+            row.push(`${what} ${view.w.toFixed(0)}x${view.h.toFixed(0)}`);
+            if (first === null)
+                first = view;
+            else if (Math.max(Math.abs(view.x - first.x), Math.abs(view.y - first.y),
+                              Math.abs(view.w - first.w), Math.abs(view.h - first.h)) > 0.5)
+                fail(`${l.name} (${l.width} x ${l.height}): ${what}: the view is at ${boxText(view)}, ` +
+                     `it was at ${boxText(first)} (status "${await said()}")`);
+        };
+        await look('prompt');
+        await page.click('#prompt');
+        await support.waitFor(page, `document.getElementById('prompt').hidden`, `${l.name}: the prompt going`, 60);
+        await look('played');
+        await page.keyboard.press('F12');
+        await support.waitFor(page, `/^Screenshot: /.test(document.getElementById('status').textContent)`,
+                              `${l.name}: the screenshot's line`, 60);
+        await look('screenshot said');
+        await waitForPresent(page, INTRO_LAST_PRESENT + 20);
+        await page.click('#save');
+        const ending = await said();
+        if (ending !== 'Ending the game; the recording is saved next.')
+            fail(`${l.name}: the page says "${ending}" as the game is ended`);
+        await look('ending said');
+        await endAndDownload(game);
+        await support.waitFor(page, `!document.getElementById('share').hidden`, `${l.name}: the share button`, 60);
+        await look('share offered');
+        const saved = await said();
+        if (!/^The recording: skyrake-\d{8}-\d{6}\.rec, in the browser's downloads\.$/.test(saved))
+            fail(`${l.name}: once the recording is downloaded the page says "${saved}"`);
+        await page.click('#share');
+        await support.waitFor(page, `document.getElementById('share-link').value !== ''`, `${l.name}: the link`, 60);
+        await look('link shown');
+        if (l.name === 'desktop')
+            await shot(page, 'bar-at-the-end.png');
+        // Only what the player chose is kept: nothing yet, then the scaling switched once.
+        const kept = await page.evaluate(() => window.localStorage.getItem('skyrake.scale'));
+        if (kept !== null)
+            fail(`${l.name}: a visit that chose no scaling stored skyrake.scale=${kept}`);
+        await page.click('#scale');
+        const chosen = await page.evaluate(() => [window.localStorage.getItem('skyrake.scale'),
+                                                  document.getElementById('stage').getAttribute('data-scale')]);
+        if (chosen[0] !== chosen[1])
+            fail(`${l.name}: the scaling chosen is ${chosen[1]}, the one stored ${chosen[0]}`);
+        if (game.problems.length > 0)
+            fail(game.problems.join('\n'));
+        await page.close();
+        table.push(`${l.name}: ${row.join(', ')}`);
+    }
+    return table.join('; ');
+});
+
+// The ticks a recording watched shows are the recording's own: nothing of the game's drawn over
+// them, as the native replay's trace says.
+async function expectWholePicture(page, trace, where) {
+    const now = await viewerStatus(page);
+    const line = trace.ticks[now.tick - 1];
+    if (!line || now.crc !== line.view)
+        fail(`${where}: at tick ${now.tick} the page shows view ${now.crc}, the recording's tick is ${line ? line.view : 'none'}`);
+    return now.tick;
+}
+
+checkAll('a recording watched on a phone on its side: the picture whole and in proportion, the seek bar and ' +
+         'the buttons on the screen beside it, none over it', async () => {
+    const recording = nativeRecording('sideways', 3000, 77);
+    const link = linkOf(recording.text);
+    const seen = [];
+    for (const [width, height] of [[844, 390], [932, 430], [740, 360]]) {
+        const where = `${width} x ${height}`;
+        const game = await openGame({width, height, hasTouch: true},
+                                    {url: link, beforeLoad: (p) => p.evaluateOnNewDocument(() => window.localStorage.clear())});
+        const {page} = game;
+        try {
+            await waitForViewer(page, 's(7) === 1 && s(0) > 30', `${where}: the viewer playing`);
+        } finally {
+            await shot(page, `viewer-side-${width}x${height}.png`);
+        }
+        const view = await boxOf(page, '#view');
+        if (!(view.w > 0 && view.h > 0) || Math.abs(view.w / view.h - 4 / 3) > 0.01)
+            fail(`${where}: the picture is ${boxText(view)}, not 4:3`);
+        if (view.x < -0.5 || view.y < -0.5 || view.x + view.w > width + 0.5 || view.y + view.h > height + 0.5)
+            fail(`${where}: the picture (${boxText(view)}) is not whole on the screen`);
+        const parts = await page.$$eval('#seek, #viewer-buttons button, #buttons button:not([hidden])', (all) =>
+            all.map((e) => { const r = e.getBoundingClientRect(); return {id: e.id || e.textContent, x: r.x, y: r.y, w: r.width, h: r.height}; }));
+        for (const b of parts) {
+            if (!(b.w > 20 && b.h > 20) || b.x < 0 || b.y < 0 || b.x + b.w > width + 0.5 || b.y + b.h > height + 0.5)
+                fail(`${where}: ${b.id} is at ${boxText(b)}, not whole on the screen`);
+            if (b.x < view.x + view.w && view.x < b.x + b.w && b.y < view.y + view.h && view.y < b.y + b.h)
+                fail(`${where}: ${b.id} (${boxText(b)}) lies over the picture (${boxText(view)})`);
+        }
+        // The buttons work from a finger: pause, then a step, and the picture is the recording's.
+        await page.tap('#viewer-pause');
+        await waitForViewer(page, 's(4) === 1', `${where}: the pause`);
+        const paused = (await viewerStatus(page)).tick;
+        await page.tap('[data-viewer="step"]');
+        await waitForViewer(page, `s(0) === ${paused + 1}`, `${where}: a step`);
+        const tick = await expectWholePicture(page, recording.trace, where);
+        if (game.problems.length > 0)
+            fail(game.problems.join('\n'));
+        await page.close();
+        seen.push(`${where}: picture ${view.w.toFixed(0)}x${view.h.toFixed(0)}, ${parts.length} controls beside it, tick ${tick} as recorded`);
+    }
+    return seen.join('; ');
+});
+
+// The page loads itself again for a link given to it; the old document is gone once the new
+// one has loaded.
+async function waitForNewDocument(page, what) {
+    const deadline = Date.now() + 120000;
+    for (;;) {
+        try {
+            if (await page.evaluate(() => window.skyrakeOldDocument !== true && document.readyState === 'complete'))
+                return;
+        } catch (e) {
+            // the document was being replaced
+        }
+        if (Date.now() > deadline)
+            fail(`${what}: the page did not load the link`);
+        await sleep(100);
+    }
+}
+
+checkAll('a link given to an open tab plays as a fresh tab would; a damaged one says so', async () => {
+    const first = nativeRecording('pasted-a', 2400, 31), second = nativeRecording('pasted-b', 1800, 32);
+    const hashOf = (link) => link.slice(link.indexOf('#'));
+    const steps = [
+        {name: 'a recording, given to a game being played', hash: hashOf(linkOf(first.text)), recording: first},
+        {name: 'another recording, given to the viewer', hash: hashOf(linkOf(second.text)), recording: second},
+        {name: 'a damaged link', hash: SHARE_PREFIX + 'ab!cd', said: /^This link's recording is damaged \(it is not in the link's alphabet\): it cannot be played\.$/},
+        {name: 'a recording again, after the damaged one', hash: hashOf(linkOf(first.text)), recording: first, only: true},
+    ];
+    const game = await openGame({width: 1000, height: 640});
+    const {page} = game;
+    await waitForPresent(page, 30);
+    const notes = [];
+    for (const step of steps) {
+        await page.evaluate((hash) => { window.skyrakeOldDocument = true; window.location.hash = hash; }, step.hash);
+        await waitForNewDocument(page, step.name);
+        if (step.recording) {
+            await waitForViewer(page, `s(7) === 1 && s(1) === ${step.recording.ticks} && s(0) > 10`, `${step.name}: the viewer playing`);
+            if (step.only) {
+                notes.push(`${step.name}: plays (${step.recording.ticks} ticks)`);
+                continue;
+            }
+            await page.click('#viewer-pause');
+            await waitForViewer(page, 's(4) === 1', `${step.name}: the pause`);
+            const paused = (await viewerStatus(page)).tick;
+            await page.click('[data-viewer="step"]');
+            await waitForViewer(page, `s(0) === ${paused + 1}`, `${step.name}: a step`);
+            const tick = await expectWholePicture(page, step.recording.trace, step.name);
+            notes.push(`${step.name}: plays (${step.recording.ticks} ticks, tick ${tick} as recorded)`);
+        } else {
+            await support.waitFor(page, `!document.getElementById('link-fault').hidden`, `${step.name}: the message`, 120);
+            const text = await page.$eval('#link-fault-text', (e) => e.textContent);
+            if (!step.said.test(text))
+                fail(`${step.name}: the page says "${text}"`);
+            notes.push(`${step.name}: "${text}"`);
+        }
+    }
+    if (game.problems.length > 0)
+        fail(game.problems.join('\n'));
+    await page.close();
+    return notes.join('; ');
+});
+
 async function main() {
     options = support.parseOptions(process.argv.slice(2), ['site', 'native', 'node-run', 'shots']);
     for (const f of [path.join(options.site, 'index.html'), path.join(options.native, 'skyrake-run'),
