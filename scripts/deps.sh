@@ -10,6 +10,7 @@
 #   deps.sh web-check  that, plus the web checks under node and in headless Chromium
 #                      (web.sh --check)
 #   deps.sh package    the Debian package and its checks (package.sh)
+#   deps.sh flatpak    the Flatpak build and its offline check (packaging/flatpak/check.sh)
 #   deps.sh --list PROFILE   names the packages of PROFILE here, installed or not
 # Says in one line what it installs; apt's own lines go to a log (SKYRAKE_LOGS, default
 # build/logs/ of the checkout), named with its last lines when apt fails.
@@ -75,8 +76,15 @@ package)
     # builds the package with fakeroot's help; lintian checks it.
     need=("${build[@]}" "${runtime[@]}" dpkg-dev file fakeroot lintian)
     ;;
+flatpak)
+    # The native runner to compare with, flatpak and flatpak-builder (with git and the ELF tools
+    # it calls), debootstrap for the stand-in runtime's root, and the desktop entry's and the
+    # metainfo's validators.
+    need=("${build[@]}" flatpak flatpak-builder ostree git binutils elfutils debootstrap
+          desktop-file-utils appstream)
+    ;;
 *)
-    echo "deps.sh: no profile $profile (play, test, windows, web, web-check, package)" >&2
+    echo "deps.sh: no profile $profile (play, test, windows, web, web-check, package, flatpak)" >&2
     exit 2
     ;;
 esac
