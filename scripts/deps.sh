@@ -78,9 +78,9 @@ package)
     ;;
 flatpak)
     # The native runner to compare with, flatpak and flatpak-builder (with git and the ELF tools
-    # it calls), debootstrap for the stand-in runtime's root, and the desktop entry's and the
-    # metainfo's validators.
-    need=("${build[@]}" flatpak flatpak-builder ostree git binutils elfutils debootstrap
+    # it calls), debootstrap for the stand-in runtime's root, Xvfb for the game's window, and
+    # the desktop entry's and the metainfo's validators.
+    need=("${build[@]}" flatpak flatpak-builder ostree git binutils elfutils debootstrap xvfb
           desktop-file-utils appstream)
     ;;
 *)

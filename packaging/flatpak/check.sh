@@ -9,8 +9,9 @@
 #   2. the manifest built with flatpak-builder against them (the same file, with only the
 #      runtime's and the SDK's names and version and the source's folder put in) and
 #      installed;
-#   3. inside the sandbox: the game links against the Platform alone, and the runner's
-#      fingerprint of every golden game equals the native runner's;
+#   3. inside the sandbox: the game links against the Platform alone; the runner's fingerprint
+#      of every golden game equals the native runner's and the golden trace's; the game itself,
+#      in a window on Xvfb, watches a golden game to its end and writes the same trace;
 #   4. the exported desktop entry (desktop-file-validate), the icons under the app id, and the
 #      metainfo (appstreamcli validate) and its compose.
 # Everything lives under build-flatpak/ of the checkout (SKYRAKE_FLATPAK_DIR elsewhere); the
@@ -133,6 +134,11 @@ build_native() {
 }
 quietly "$logs/native.log" "the native runner in build-flatpak/native" build_native
 
+# The sandbox's home (~/.var/app/org.skyrake.SkyRake, where the game keeps window.conf) is
+# the check's own.
+export HOME=$state/home
+rm -rf "$HOME"
+mkdir -p "$HOME"
 in_sandbox() { flatpak --user run --filesystem="$root/tests/system/golden/games:ro" "$@"; }
 
 # The sandbox is the app's on the stand-in Platform, whose /usr has no compiler; the game and
@@ -160,10 +166,44 @@ for rec in "$root"/tests/system/golden/games/*.rec; do
     sandboxed=$(in_sandbox --command=skyrake-run "$app" --replay "$rec" --fingerprint)
     [[ $native =~ ^[0-9a-f]{64}$ ]] || fail "$name: the native fingerprint is not one: $native"
     [ "$sandboxed" = "$native" ] || fail "$name: the sandbox's fingerprint $sandboxed, the native one $native"
+    # The fingerprint is the SHA-256 of the trace, which the golden game keeps.
+    kept=$(zcat "${rec%.rec}.trace.gz" | sha256sum | cut -d' ' -f1)
+    [ "$kept" = "$native" ] || fail "$name: the fingerprint $native, the kept trace's $kept"
     echo "golden game $name: the same fingerprint in the sandbox, $native"
     games=$((games + 1))
 done
 [ "$games" -gt 0 ] || fail "no golden game in tests/system/golden/games"
+
+# The game itself in a window of the sandbox, on X11 (Xvfb): it watches a golden game to its
+# end, closes its window and writes the trace the golden game keeps.
+watch=pilot
+rm -rf "$state/window"
+mkdir -p "$state/window"
+# Xvfb on a display of its own choosing, which it names once it answers; only a hang reaches
+# the ceiling.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$state/window/display"     2>"$logs/xvfb.log" &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+until=$(($(date +%s) + 120))
+until [ -s "$state/window/display" ]; do
+    kill -0 "$xvfb" 2>/dev/null || fail "Xvfb ended at once: $(cat "$logs/xvfb.log")"
+    [ "$(date +%s)" -lt "$until" ] || fail "Xvfb named no display within 120 s"
+    sleep 0.1
+done
+display=$(head -n1 "$state/window/display")
+status=0
+DISPLAY=:$display WAYLAND_DISPLAY='' timeout 300 flatpak --user run \
+    --filesystem="$root/tests/system/golden/games:ro" --filesystem="$state/window" "$app" \
+    --watch "$root/tests/system/golden/games/$watch.rec" --trace "$state/window/$watch.jsonl" \
+    >"$logs/window.log" 2>&1 || status=$?
+kill "$xvfb" 2>/dev/null || true
+wait "$xvfb" 2>/dev/null || true
+trap - EXIT
+[ "$status" = 0 ] || fail "the game watching $watch in the sandbox ended with status $status: $(tail -n 5 "$logs/window.log")"
+traced=$(sha256sum <"$state/window/$watch.jsonl" | cut -d' ' -f1)
+kept=$(zcat "$root/tests/system/golden/games/$watch.trace.gz" | sha256sum | cut -d' ' -f1)
+[ "$traced" = "$kept" ] || fail "the game's trace of $watch in the sandbox is not the one kept"
+echo "the game in the sandbox's window on X11: golden game $watch watched to its end, the same trace"
 
 # What the installation exports to the desktop, and the metainfo.
 exports=$FLATPAK_USER_DIR/exports/share
