@@ -27,7 +27,11 @@ manifest=$root/packaging/flatpak/$app.yml
 state=${SKYRAKE_FLATPAK_DIR:-$root/build-flatpak}
 logs=$state/logs
 keep=no
-[ "${1:-}" = --keep ] && keep=yes
+case ${1:-} in
+'') ;;
+--keep) keep=yes ;;
+*) echo "usage: check.sh [--keep]" >&2; exit 2 ;;
+esac
 mkdir -p "$state" "$logs"
 state=$(cd "$state" && pwd)
 start=$(date +%s)
@@ -44,9 +48,19 @@ fail() { echo "check.sh: FAILED: $*" >&2; exit 1; }
 standin=org.skyrake.StandIn
 branch=12
 arch=$(flatpak --default-arch)
-# The Debian mirror this machine's apt uses, for bookworm itself.
+# The Debian mirror this machine's apt uses, for bookworm itself: from the lists apt fetched,
+# else from its sources (deb822 stanzas first, then one-line entries).
 mirror=$(apt-get indextargets --format '$(CODENAME) $(REPO_URI)' 2>/dev/null |
          awk '$1 == "bookworm" { print $2; exit }')
+if [ -z "$mirror" ]; then
+    mirror=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
+             awk '/^URIs:/ { uri = $2 } /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == "bookworm") { print uri; exit } }')
+fi
+if [ -z "$mirror" ]; then
+    mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+             awk '$1 == "deb" { i = 2; if ($2 ~ /^\[/) while ($i !~ /\]$/) i++; if ($2 ~ /^\[/) i++
+                                if ($(i + 1) == "bookworm") { print $i; exit } }')
+fi
 [ -n "$mirror" ] || fail "this machine's apt names no mirror for bookworm"
 
 # The libraries the programs link (the Platform), and what builds them (the Sdk, beside them).
