@@ -16,6 +16,7 @@
 #                      what arm.sh installs in that root for a build for arm64 (armhf), its
 #                      suite under qemu and its package; the packages of the other architecture
 #                      carry it (libsdl2-dev:arm64), and --list is all this profile does
+#   deps.sh flatpak    the Flatpak build and its offline check (packaging/flatpak/check.sh)
 #   deps.sh --list PROFILE   names the packages of PROFILE here, installed or not
 # Says in one line what it installs; apt's own lines go to a log (SKYRAKE_LOGS, default
 # build/logs/ of the checkout), named with its last lines when apt fails.
@@ -105,9 +106,16 @@ cross-arm64 | cross-armhf)
         exit 2
     fi
     ;;
+flatpak)
+    # The native runner to compare with, flatpak and flatpak-builder (with git and the ELF tools
+    # it calls), debootstrap for the stand-in runtime's root, Xvfb for the game's window, and
+    # the desktop entry's and the metainfo's validators.
+    need=("${build[@]}" flatpak flatpak-builder ostree git binutils elfutils debootstrap xvfb
+          desktop-file-utils appstream)
+    ;;
 *)
     echo "deps.sh: no profile $profile (play, test, windows, web, web-check, package, arm," \
-         "cross-arm64, cross-armhf)" >&2
+         "cross-arm64, cross-armhf, flatpak)" >&2
     exit 2
     ;;
 esac
