@@ -1408,8 +1408,11 @@ checkAll('nothing the page says or offers moves or resizes the view, at every la
         await look('screenshot said');
         await waitForPresent(page, INTRO_LAST_PRESENT + 20);
         await page.click('#save');
+        // The game may end and its recording come down before the line is read: the line
+        // then says so already.
         const ending = await said();
-        if (ending !== 'Ending the game; the recording is saved next.')
+        if (ending !== 'Ending the game; the recording is saved next.' &&
+            !/^The recording: skyrake-\d{8}-\d{6}\.rec, in the browser's downloads\.$/.test(ending))
             fail(`${l.name}: the page says "${ending}" as the game is ended`);
         await look('ending said');
         await endAndDownload(game);
@@ -1461,6 +1464,7 @@ checkAll('a recording watched on a phone on its side: the picture whole and in p
                                     {url: link, beforeLoad: (p) => p.evaluateOnNewDocument(() => window.localStorage.clear())});
         const {page} = game;
         try {
+            await waitForPresent(page, 3);
             await waitForViewer(page, 's(7) === 1 && s(0) > 30', `${where}: the viewer playing`);
         } finally {
             await shot(page, `viewer-side-${width}x${height}.png`);
