@@ -54,6 +54,7 @@ struct Viewer {
     void* slice_context = nullptr;
     int64_t seek_target = -1;
     int64_t slices = 0;
+    int64_t slices_of_seek = 0;
     bool summing = true;                   // the fingerprint and a fed trace are wanted
     std::vector<uint8_t> picture = std::vector<uint8_t>(VIEW_W * VIEW_H, 0);
     PALETTEENTRY colours[256] = {};
@@ -374,10 +375,12 @@ bool seek(int64_t tick, bool shown)
     v.seek_target = tick;
     core_quiet_presents(true);
     bool stopped = false;
+    v.slices_of_seek = 0;
     for (int64_t in_slice = 0; v.counter.ticks < tick; ++in_slice) {
         if (in_slice == VIEWER_SLICE_TICKS) {
             in_slice = 0;
             ++v.slices;
+            ++v.slices_of_seek;
             if (v.slice_hook != nullptr && !v.slice_hook(v.slice_context)) {
                 stopped = true;
                 break;
@@ -431,6 +434,11 @@ int64_t viewer_seeking_to()
 int64_t viewer_slices()
 {
     return viewer.slices;
+}
+
+int64_t viewer_slices_of_seek()
+{
+    return viewer.seeking ? viewer.slices_of_seek : 0;
 }
 
 void viewer_show_progress()

@@ -70,8 +70,9 @@ void viewer_set_slice_hook(ViewerSliceHook hook, void* context);
 // The target of the seek under way, -1 when none is.
 int64_t viewer_seeking_to();
 // The slices seeks have played since the recording was opened, each but the first of a seek
-// after a call of the slice hook.
+// after a call of the slice hook; and those of the seek under way.
 int64_t viewer_slices();
+int64_t viewer_slices_of_seek();
 // Inside the slice hook: shows the picture of the latest state kept, so that the window answers
 // (and the bar says where the seek is) while it goes on.
 void viewer_show_progress();

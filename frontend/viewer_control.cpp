@@ -31,6 +31,9 @@ struct Control {
 
 Control control;
 
+// The slices of a seek (4,096 ticks) before it shows where it is.
+constexpr int64_t PROGRESS_AFTER_SLICES = 8;
+
 int64_t clamp_tick(int64_t t)
 {
     return std::clamp<int64_t>(t, 0, viewer_recording().ticks);
@@ -92,9 +95,10 @@ bool between_slices(void*)
         core_collect_events();
     if (c.quit || core_close_pending() || c.seek_asked || c.seek_seconds != 0)
         return false;
-    // About ten pictures a second (the back end's clock counts 18.2 a second).
+    // A short seek shows only its target; a long one a picture about ten times a second (the
+    // back end's clock counts 18.2 a second) once it has played a few slices.
     const uint32_t now = backend_clock();
-    if (now - c.progress_at >= 2) {
+    if (viewer_slices_of_seek() >= PROGRESS_AFTER_SLICES && now - c.progress_at >= 2) {
         c.progress_at = now;
         viewer_show_progress();
     }
