@@ -381,7 +381,11 @@ bool seek(int64_t tick, bool shown)
             in_slice = 0;
             ++v.slices;
             ++v.slices_of_seek;
-            if (v.slice_hook != nullptr && !v.slice_hook(v.slice_context)) {
+            // The hook may show pictures (the menu's, if it opens; the seek's progress).
+            core_quiet_presents(false);
+            const bool go_on = v.slice_hook == nullptr || v.slice_hook(v.slice_context);
+            core_quiet_presents(true);
+            if (!go_on) {
                 stopped = true;
                 break;
             }
@@ -443,11 +447,8 @@ int64_t viewer_slices_of_seek()
 
 void viewer_show_progress()
 {
-    if (!viewer.seeking)
-        return;
-    core_quiet_presents(false);
-    show_picture();
-    core_quiet_presents(true);
+    if (viewer.seeking)
+        show_picture();
 }
 
 void viewer_sum_course(bool on)
