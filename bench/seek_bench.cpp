@@ -1,11 +1,15 @@
 // seek_bench.cpp -- skyrake-bench-seek: the viewer's seeks in a long recorded game
 //
-// Usage: skyrake-bench-seek --data DIR --recording FILE [--table=FILE] [Google Benchmark
-// options]. Plays the recording in the viewer on the headless back end: first straight through
-// to its end, which keeps the states a seek goes back to, then seeks to ticks drawn at random
-// (the same ones every run), each timed whole. Writes, as skyrake-bench does, one row a figure
-// to the table: the longest seek, the median seek and the kept states' bytes, each against its
-// goal (a seek anywhere in an hour's game in 50 ms, its kept states in 64 MB).
+// Usage: skyrake-bench-seek --data DIR --recording FILE [--summed] [--table=FILE] [Google
+// Benchmark options]. Plays the recording in the viewer on the headless back end: first straight
+// through to its end in one seek, as `skyrake --play FILE --at END` does (the window's viewer
+// sums no fingerprint; --summed sums it, as the page's viewer does, and times only that first
+// pass), which keeps the states a seek goes back to, then seeks to ticks drawn at random (the
+// same ones every run), each timed whole. Writes, as skyrake-bench does, one row a figure to the
+// table: the first pass, the longest seek, the median seek and the kept states' bytes, each
+// against its goal (--at anywhere in an hour's game in 1 s, a seek in 50 ms, its kept states in
+// 64 MB).
+#include "frontend/crc32.h"
 #include "frontend/viewer.h"
 #include "platform/platform.h"
 
@@ -22,10 +26,12 @@
 
 namespace {
 
+constexpr double FIRST_PASS_GOAL_MS = 1000;
 constexpr double SEEK_GOAL_MS = 50;
 constexpr double KEPT_GOAL_MB = 64;
 
 std::string table_path;
+bool summed = false;
 std::vector<double> seek_ms;
 double first_pass_s = 0;
 int64_t game_ticks = 0;
@@ -78,6 +84,10 @@ void drive(void*)
     const double t0 = now_ms();
     viewer_seek(game_ticks);
     first_pass_s = (now_ms() - t0) / 1000;
+    if (summed) {
+        viewer_close();
+        return;
+    }
     benchmark::Initialize(&benchmark_argc, benchmark_argv);
     benchmark::RunSpecifiedBenchmarks();
     viewer_close();
@@ -95,6 +105,8 @@ int main(int argc, char** argv)
             data = argv[++i];
         else if (a == "--recording" && i + 1 < argc)
             recording = argv[++i];
+        else if (a == "--summed")
+            summed = true;
         else if (a.rfind("--table=", 0) == 0)
             table_path = a.substr(8);
         else
@@ -111,6 +123,7 @@ int main(int argc, char** argv)
     if (!viewer_open(recording.c_str()))
         return 2;
     viewer_set_driver(drive, nullptr);
+    viewer_sum_course(summed);
     std::error_code ec;
     std::filesystem::current_path(data, ec);
     if (ec) {
@@ -118,8 +131,26 @@ int main(int argc, char** argv)
         return 2;
     }
     const int status = WinMain(1, 0, "", SW_SHOWNORMAL);
-    if (status != 0 || seek_ms.empty())
+    if (status != 0 || (!summed && seek_ms.empty()) || (summed && viewer_fingerprint().empty()))
         return 1;
+    char ticks_text[96];
+    std::snprintf(ticks_text, sizeof ticks_text, "%lld ticks in one seek, one core, %s",
+                  static_cast<long long>(game_ticks),
+                  summed ? "the fingerprint summed (the page's viewer)" : "as the window's viewer");
+    const double us_a_tick = first_pass_s * 1e6 / static_cast<double>(std::max<int64_t>(game_ticks, 1));
+    std::fprintf(stderr, "the first pass: %.2f s, %.2f us a tick (%s; CRC by %s)\n", first_pass_s,
+                 us_a_tick, ticks_text, crc32_folds() ? "carry-less fold" : "zlib");
+    if (summed) {
+        if (!table_path.empty()) {
+            FILE* out = std::fopen(table_path.c_str(), "a");
+            if (out == nullptr)
+                return 1;
+            row(out, "viewer: --at the end of an hour's game, fingerprint summed", first_pass_s * 1000,
+                "ms", FIRST_PASS_GOAL_MS, ticks_text);
+            std::fclose(out);
+        }
+        return 0;
+    }
     std::sort(seek_ms.begin(), seek_ms.end());
     const double longest = seek_ms.back(), median = seek_ms[seek_ms.size() / 2];
     const double kept_mb = static_cast<double>(viewer_keyframe_bytes()) / (1024.0 * 1024.0);
@@ -134,6 +165,8 @@ int main(int argc, char** argv)
         char against[96];
         std::snprintf(against, sizeof against, "%zu seeks at random in %lld ticks", seek_ms.size(),
                       static_cast<long long>(game_ticks));
+        row(out, "viewer: --at the end of an hour's game", first_pass_s * 1000, "ms",
+            FIRST_PASS_GOAL_MS, ticks_text);
         row(out, "viewer: the longest seek", longest, "ms", SEEK_GOAL_MS, against);
         row(out, "viewer: the median seek", median, "ms", SEEK_GOAL_MS, against);
         row(out, "viewer: the kept states of the game", kept_mb, "MB", KEPT_GOAL_MB,

@@ -1,6 +1,8 @@
 // course_check.cpp -- a recording that checks itself: its data line and its checkpoints
 #include "frontend/course_check.h"
 
+#include "frontend/crc32.h"
+
 #include "files/files.h"
 #include "files/shown.h"
 #include "frontend/sha256.h"
@@ -89,10 +91,9 @@ std::string recording_check_line(const CourseCheckpoint& check)
 
 CourseCheckpoint course_checkpoint(int64_t tick, int32_t score, std::string_view trace_line)
 {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(trace_line.data()),
-                static_cast<uInt>(trace_line.size()));
-    return CourseCheckpoint{tick, score, static_cast<uint32_t>(crc)};
+    return CourseCheckpoint{tick, score,
+                            crc32_of(reinterpret_cast<const uint8_t*>(trace_line.data()),
+                                     trace_line.size())};
 }
 
 bool parse_course_line(const std::vector<std::string_view>& words, std::string& kind,

@@ -13,6 +13,7 @@
 #include "frontend/outputs.h"
 #include "frontend/session.h"
 #include "frontend/trace_writer.h"
+#include "frontend/viewer.h"
 #include "frontend/viewer_control.h"
 #include "frontend/window_icon.h"
 #include "platform/backend.h"
@@ -170,6 +171,9 @@ int main(int argc, char** argv_given)
             return 2;
         if (!options.watch)
             viewer_control_watch_here();
+        // The window shows no fingerprint: only a trace asked for wants every tick's line.
+        if (!options.watch && trace.empty())
+            viewer_sum_course(false);
         if (options.at >= 0) {
             const int64_t last = int64_t(viewer_control_status(int32_t(ViewerStatus::ticks)));
             if (options.at > last) {

@@ -1,6 +1,8 @@
 // trace_format.cpp -- the headless runner's trace: a header line and one JSON line per game tick
 #include "frontend/trace_format.h"
 
+#include "frontend/crc32.h"
+
 #include "game/actors/actor.h"
 #include "game/actors/intro.h"
 #include "game/actors/player.h"
@@ -191,17 +193,12 @@ std::string format_trace_tick(const TraceTick& tick)
 
 uint32_t view_crc(const std::vector<uint8_t>& indices)
 {
-    // zlib takes the length as a uInt; a frame is far below that.
-    uLong crc = crc32(0L, Z_NULL, 0);
-    crc = crc32(crc, indices.data(), static_cast<uInt>(indices.size()));
-    return static_cast<uint32_t>(crc);
+    return crc32_of(indices.data(), indices.size());
 }
 
 uint32_t present_view_crc(const PresentFrame& frame)
 {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    for (int16_t y = 0; y < frame.height; ++y)
-        crc = crc32(crc, frame.indices + static_cast<int64_t>(y) * frame.stride,
-                    static_cast<uInt>(frame.width > 0 ? frame.width : 0));
-    return static_cast<uint32_t>(crc);
+    if (frame.width <= 0 || frame.height <= 0)
+        return crc32_of(nullptr, 0);
+    return crc32_of_rows(frame.indices, size_t(frame.width), size_t(frame.height), frame.stride);
 }

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <cstring>
 #include <string>
 
@@ -44,7 +45,17 @@ struct Viewer {
     bool game_plays_on = false;            // the game's own next tick runs before the next look
     ViewerDriver driver = nullptr;
     void* context = nullptr;
-    std::vector<Keyframe> keyframes;       // by tick / VIEWER_KEYFRAME_TICKS; tick -1: not yet
+    std::map<int64_t, Keyframe> keyframes; // by tick
+    size_t kept_bytes = 0;
+    size_t budget = VIEWER_KEYFRAME_BUDGET;
+    int64_t dense = VIEWER_DENSE_TICKS;
+    int thinning = 0;                      // past dense, states are 512 << thinning ticks apart
+    ViewerSliceHook slice_hook = nullptr;
+    void* slice_context = nullptr;
+    int64_t seek_target = -1;
+    int64_t slices = 0;
+    int64_t slices_of_seek = 0;
+    bool summing = true;                   // the fingerprint and a fed trace are wanted
     std::vector<uint8_t> picture = std::vector<uint8_t>(VIEW_W * VIEW_H, 0);
     PALETTEENTRY colours[256] = {};
     PresentFrame last{};
@@ -76,13 +87,24 @@ void keep_picture(const PresentFrame& frame)
     viewer.last = frame;
 }
 
+// Whether the recording holds a checkpoint of tick t (t at or past the last one asked).
+bool checkpoint_at(int64_t t)
+{
+    const std::vector<CourseCheckpoint>& all = viewer.recording.checkpoints;
+    size_t& next = viewer.check.next;
+    while (next < all.size() && all[next].tick < t)
+        ++next;
+    return next < all.size() && all[next].tick == t;
+}
+
 void viewer_present(const PresentFrame& frame, uint32_t, void*)
 {
     if (viewer.want_picture)
         keep_picture(frame);
     // A present of the tick after the last one summed: its CRC goes into that tick's line, as
-    // the tracer takes it.
-    if (viewer.summed >= 0 && viewer.counter.ticks == viewer.summed)
+    // the tracer takes it (when the line is wanted).
+    if (viewer.summed >= 0 && viewer.counter.ticks == viewer.summed &&
+        (viewer.summing || checkpoint_at(viewer.summed + 1)))
         viewer.frontier_view = present_view_crc(frame);
 }
 
@@ -112,11 +134,15 @@ void sum_course()
             tell_of_the_course(course_other_data_text(viewer.path));
         return;
     }
+    viewer.summed = t;
+    if (!viewer.summing && !checkpoint_at(t))
+        return;
     const TraceTick tick = capture_trace_tick(t, viewer.frontier_view);
     const std::string line = format_trace_tick(tick);
-    sha256_add(viewer.course, line);
-    tracer_line(line);
-    viewer.summed = t;
+    if (viewer.summing) {
+        sha256_add(viewer.course, line);
+        tracer_line(line);
+    }
     if (course_check_tick(viewer.check, t, tick.score, line))
         tell_of_the_course(course_left_text(viewer.path, viewer.check));
 }
@@ -140,13 +166,37 @@ bool unpack(const std::vector<uint8_t>& packed, size_t size, std::vector<uint8_t
            got == size;
 }
 
+// Whether a state of tick t is kept: every VIEWER_KEYFRAME_TICKS within the dense ticks, fewer
+// past them as the budget asks.
+bool kept_at(int64_t t)
+{
+    if (t % VIEWER_KEYFRAME_TICKS != 0)
+        return false;
+    return t <= viewer.dense || t % (VIEWER_KEYFRAME_TICKS << viewer.thinning) == 0;
+}
+
+// Past the budget: the states past the dense ticks are thinned, every other one at a time,
+// until they fit (or none is left to thin).
+void keep_within_budget()
+{
+    constexpr int MOST_THINNING = 40;
+    while (viewer.kept_bytes > viewer.budget && viewer.thinning < MOST_THINNING) {
+        ++viewer.thinning;
+        for (auto it = viewer.keyframes.upper_bound(viewer.dense); it != viewer.keyframes.end();) {
+            if (kept_at(it->first)) {
+                ++it;
+                continue;
+            }
+            viewer.kept_bytes -= it->second.packed.size();
+            it = viewer.keyframes.erase(it);
+        }
+    }
+}
+
 void keep_state()
 {
     const int64_t t = viewer.counter.ticks;
-    if (t % VIEWER_KEYFRAME_TICKS != 0)
-        return;
-    const size_t slot = size_t(t / VIEWER_KEYFRAME_TICKS);
-    if (slot < viewer.keyframes.size() && viewer.keyframes[slot].tick == t)
+    if (!kept_at(t) || viewer.keyframes.count(t) != 0)
         return;
     GameState state;
     save_game_state(state);
@@ -164,9 +214,9 @@ void keep_state()
     kept.core_bytes = state.core.bytes.size();
     if (!pack(raw, kept.packed))
         return;                            // not kept: a seek plays from an earlier one
-    if (viewer.keyframes.size() <= slot)
-        viewer.keyframes.resize(slot + 1);
-    viewer.keyframes[slot] = std::move(kept);
+    viewer.kept_bytes += kept.packed.size();
+    viewer.keyframes.emplace(t, std::move(kept));
+    keep_within_budget();
 }
 
 bool go_back_to(const Keyframe& kept)
@@ -313,27 +363,45 @@ bool seek(int64_t tick, bool shown)
     // The nearest kept state at or before the target; ahead of the current tick the game
     // itself is nearer when no kept state lies between.
     const Keyframe* from = nullptr;
-    for (size_t slot = std::min(v.keyframes.size(), size_t(tick / VIEWER_KEYFRAME_TICKS) + 1); slot-- > 0;)
-        if (v.keyframes[slot].tick >= 0 && v.keyframes[slot].tick <= tick) {
-            from = &v.keyframes[slot];
-            break;
-        }
+    auto after = v.keyframes.upper_bound(tick);
+    if (after != v.keyframes.begin())
+        from = &std::prev(after)->second;
     const bool forward = tick > v.counter.ticks && (from == nullptr || from->tick <= v.counter.ticks);
     if (!forward) {
         if (from == nullptr || !go_back_to(*from))
             return false;
     }
     v.seeking = true;
+    v.seek_target = tick;
     core_quiet_presents(true);
-    while (v.counter.ticks < tick) {
+    bool stopped = false;
+    v.slices_of_seek = 0;
+    for (int64_t in_slice = 0; v.counter.ticks < tick; ++in_slice) {
+        if (in_slice == VIEWER_SLICE_TICKS) {
+            in_slice = 0;
+            ++v.slices;
+            ++v.slices_of_seek;
+            // The hook may show pictures (the menu's, if it opens; the seek's progress).
+            core_quiet_presents(false);
+            const bool go_on = v.slice_hook == nullptr || v.slice_hook(v.slice_context);
+            core_quiet_presents(true);
+            if (!go_on) {
+                stopped = true;
+                break;
+            }
+        }
         // The target's own picture is kept, and shown once the game is at its end: a back end
         // that lets its host run while it shows a picture (a page) never sees the game a tick
         // short of the picture it shows.
         play_tick(v.counter.ticks + 1 == tick);
         keep_state();
     }
+    ++v.slices;
     core_quiet_presents(false);
     v.seeking = false;
+    v.seek_target = -1;
+    if (stopped)
+        return false;
     if (shown)
         show_picture();
     return true;
@@ -356,10 +424,49 @@ void viewer_hold()
     show_picture();
 }
 
+void viewer_set_slice_hook(ViewerSliceHook hook, void* context)
+{
+    viewer.slice_hook = hook;
+    viewer.slice_context = context;
+}
+
+int64_t viewer_seeking_to()
+{
+    return viewer.seek_target;
+}
+
+int64_t viewer_slices()
+{
+    return viewer.slices;
+}
+
+int64_t viewer_slices_of_seek()
+{
+    return viewer.seeking ? viewer.slices_of_seek : 0;
+}
+
+void viewer_show_progress()
+{
+    if (viewer.seeking)
+        show_picture();
+}
+
+void viewer_sum_course(bool on)
+{
+    viewer.summing = on;
+}
+
+void viewer_set_keyframe_budget(size_t bytes, int64_t dense_ticks)
+{
+    viewer.budget = bytes;
+    viewer.dense = std::max<int64_t>(dense_ticks, 0);
+}
+
 std::string viewer_fingerprint()
 {
-    return viewer.open && viewer.summed == viewer.recording.ticks ? sha256_hex(viewer.course)
-                                                                  : std::string();
+    return viewer.open && viewer.summing && viewer.summed == viewer.recording.ticks
+               ? sha256_hex(viewer.course)
+               : std::string();
 }
 
 void viewer_close()
@@ -378,16 +485,13 @@ const std::vector<uint8_t>& viewer_picture()
 
 size_t viewer_keyframe_count()
 {
-    size_t n = 0;
-    for (const Keyframe& k : viewer.keyframes)
-        n += k.tick >= 0 ? 1 : 0;
-    return n;
+    return viewer.keyframes.size();
 }
 
 size_t viewer_keyframe_bytes()
 {
     size_t n = 0;
-    for (const Keyframe& k : viewer.keyframes)
-        n += k.packed.size();
+    for (const auto& kept : viewer.keyframes)
+        n += kept.second.packed.size();
     return n;
 }

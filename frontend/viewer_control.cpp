@@ -3,6 +3,7 @@
 
 #include "frontend/viewer.h"
 #include "game/sprites/score.h"
+#include "platform/backend.h"
 #include "platform/core/hooks.h"
 #include "platform/core/menu.h"
 
@@ -24,10 +25,14 @@ struct Control {
     int32_t frames = 0;               // frames held since the last tick below 1 ×
     bool in_loop = false;
     bool here = false;                // the player at this window drives it (core_watch)
+    uint32_t progress_at = 0;         // the back end's clock at the last picture of a seek
     std::string fingerprint;
 };
 
 Control control;
+
+// The slices of a seek (4,096 ticks) before it shows where it is.
+constexpr int64_t PROGRESS_AFTER_SLICES = 8;
 
 int64_t clamp_tick(int64_t t)
 {
@@ -80,6 +85,26 @@ bool act()
     return viewer_tick() < last;
 }
 
+// Between two slices of a seek: the window's events come in (its close, a signal, the
+// player's keys), the picture shows where the seek is now and then, and a close, a quit or
+// another seek asked stops it.
+bool between_slices(void*)
+{
+    Control& c = control;
+    if (c.here)
+        core_collect_events();
+    if (c.quit || core_close_pending() || c.seek_asked || c.seek_seconds != 0)
+        return false;
+    // A short seek shows only its target; a long one a picture about ten times a second (the
+    // back end's clock counts 18.2 a second) once it has played a few slices.
+    const uint32_t now = backend_clock();
+    if (viewer_slices_of_seek() >= PROGRESS_AFTER_SLICES && now - c.progress_at >= 2) {
+        c.progress_at = now;
+        viewer_show_progress();
+    }
+    return true;
+}
+
 void drive(void*)
 {
     Control& c = control;
@@ -91,8 +116,8 @@ void drive(void*)
             viewer_close();
             break;
         }
-        // The window closes (its button, the menu's Quit): the game's loop takes it.
-        if (c.here && core_close_pending())
+        // The window closes (its button, the menu's Quit, a signal): the game's loop takes it.
+        if (core_close_pending())
             break;
         // Nobody drives it: it plays to the end and closes there, as a recording played back.
         if (!c.attached && viewer_tick() >= viewer_recording().ticks) {
@@ -120,6 +145,7 @@ bool viewer_control_start(const char* path)
     control.attached = attached;
     control.here = here;
     viewer_set_driver(drive, nullptr);
+    viewer_set_slice_hook(between_slices, nullptr);
     // A first start's card tells a watcher the viewer's keys, not the game's.
     menu_card_of_viewer();
     return true;
@@ -194,6 +220,8 @@ double viewer_control_status(int32_t status)
         return c.in_loop ? 1 : 0;
     case ViewerStatus::picture_tick:
         return double(viewer_picture_tick());
+    case ViewerStatus::seeking:
+        return viewer_seeking_to() >= 0 ? 1 : 0;
     }
     return 0;
 }

@@ -41,6 +41,8 @@ step "the viewer: seeks anywhere in an hour's game (216,000 ticks), one core"
 "$build/skyrake-run" --ticks 216000 --seed 1 --record "$work/hour.rec" --data "$build/data" >&2
 "${pin[@]}" "$build/skyrake-bench-seek" --data "$build/data" --recording "$work/hour.rec" \
     --table="$table" >&2
+"${pin[@]}" "$build/skyrake-bench-seek" --data "$build/data" --recording "$work/hour.rec" \
+    --summed --table="$table" >&2
 
 measure() { "$build/skyrake-bench-measure" "$@"; }
 field() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" <<<"$2"; }

@@ -228,7 +228,9 @@ std::string watch_bar_text()
                        clock_text(tick) + "/" + clock_text(ticks) + "  score " +
                        std::to_string(status_tick(ViewerStatus::score)) + "  " +
                        speed_text(status_tick(ViewerStatus::speed_quarters));
-    if (status(ViewerStatus::backwards) != 0)
+    if (status(ViewerStatus::seeking) != 0)
+        text += "  seeking";
+    else if (status(ViewerStatus::backwards) != 0)
         text += "  backwards";
     else if (status(ViewerStatus::at_end) != 0)
         text += "  the end";
@@ -246,7 +248,8 @@ bool watch_bar_shown()
 {
     if (!watching)
         return false;
-    if (dragging || keys_held > 0 || status(ViewerStatus::at_end) != 0)
+    if (dragging || keys_held > 0 || status(ViewerStatus::at_end) != 0 ||
+        status(ViewerStatus::seeking) != 0)
         return true;
     if (bar_wanted && backend_clock() - bar_since >= WATCH_BAR_TICKS)
         bar_wanted = false;

@@ -13,7 +13,7 @@
 // - A pad: A pauses, the d-pad's left and right seek 5 s, up and down change the speed, the left
 //   trigger held plays backwards, Start opens the menu.
 // - The bar shows on any key, button or move of the mouse, stays while a key or button is held,
-//   and hides WATCH_BAR_TICKS after; at the last tick it stays. A click on it, or a drag along it, seeks to the tick under the
+//   and hides WATCH_BAR_TICKS after; at the last tick, and while a long seek goes on, it stays. A click on it, or a drag along it, seeks to the tick under the
 //   pointer.
 // - The menu's first page offers "Play again" (from the start, playing) in the place of Controls:
 //   the game's keys do nothing to a recording.
@@ -60,6 +60,7 @@ enum class ViewerStatus : int32_t {
     at_end = 6,
     playing = 7,       // 1 once the game's loop has started
     picture_tick = 8,  // the tick of the picture being shown (one ahead while the game plays it)
+    seeking = 9,       // 1 while a seek is under way (the tick is where it has got to)
 };
 
 // What the viewer hands the core.

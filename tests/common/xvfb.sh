@@ -172,8 +172,10 @@ wait_for_play() {
 
 # wait_end WHAT: waits for the game to end after WHAT; sets status.
 wait_end() {
-    game_ended() { ! kill -0 "$game_pid" 2>/dev/null; }
+    # game_pid is cleared while the wait goes on (no "alive" between the tries): the game waited
+    # for is the one it named.
     local pid=$game_pid
+    game_ended() { ! kill -0 "$pid" 2>/dev/null; }
     game_pid=""
     wait_for game_ended || { game_pid=$pid; fail "the game still runs $wait_ceiling s after $1"; }
     wait "$pid"
