@@ -184,6 +184,10 @@ int main(int argc, char** argv_given)
     backend.app_id = SKYRAKE_APP_ID;
     backend.app_name = "SkyRake";
     backend.look = apply_options(look, options);
+    // Said by the settings or the options; else a handheld's screen starts fullscreen.
+    backend.fullscreen_chosen =
+        settings.fullscreen_said || options.fullscreen_given || options.size_given;
+    backend.scale_chosen = settings.scale_said || options.scale_given;
     backend.keys = keys;
     backend.keys_text = format_keys_text;
     backend.keys_from_text = parse_keys_text;

@@ -826,7 +826,21 @@ ConfLoad load_window_conf(const std::string& path, WindowLook* look, KeyBindings
     std::vector<std::string> passed_over;
     std::string detail;
     if (read_conf_file(path, &text, &missing, &why)) {
+        const WindowLook before = *look;
         if (missing || parse_window_conf(text, look, &error, keys, &passed_over)) {
+            // A fullscreen or scale line counts when the file's reading of it does not hang
+            // on what it was before.
+            if (!missing) {
+                WindowLook other = before;
+                other.fullscreen = !before.fullscreen;
+                other.scale = before.scale == ScaleMode::stretch ? ScaleMode::aspect
+                                                                 : ScaleMode::stretch;
+                std::string ignored;
+                if (parse_window_conf(text, &other, &ignored)) {
+                    load.fullscreen_said = other.fullscreen == look->fullscreen;
+                    load.scale_said = other.scale == look->scale;
+                }
+            }
             for (const std::string& line : passed_over)
                 std::fprintf(stderr, "skyrake: warning: %s %s; it is passed over and kept\n",
                              printable(path).c_str(), line.c_str());

@@ -146,6 +146,8 @@ struct ConfLoad {
     bool passed_over = false;    // it is there but did not read as settings: defaults stand,
                                  // the warning is said, and the file is never written over
     std::string note;            // then, the line for the window to show about it
+    bool fullscreen_said = false; // it has a fullscreen line that counts
+    bool scale_said = false;      // it has a scale line that counts
 };
 
 // Reads the file over *look and *keys. A missing file changes nothing, silently; one that does

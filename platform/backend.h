@@ -77,6 +77,9 @@ struct BackendStart {
     const char* app_id = "";         // the desktop entry's name: the window's class or app id
     const char* app_name = "";       // the program's name as the desktop shows it
     WindowLook look;                 // how the window opens
+    bool fullscreen_chosen = true;   // the player said whether it opens fullscreen (settings or
+                                     // options); if not, a back end may choose for its screen
+    bool scale_chosen = true;        // the same for the scaling
     KeyBindings keys;                // the player's own keys for the game's five
     // The settings' own writer and reader of the game keys' lines, for a back end that keeps
     // the keys itself (the page, in its storage), so that they are kept in one form wherever

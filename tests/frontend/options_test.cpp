@@ -326,6 +326,41 @@ TEST(WindowConf, TheFileLivesInTheXdgConfigDirectory)
     }
 }
 
+TEST(WindowConf, SaysWhetherItSaidHowTheWindowStarts)
+{
+    // A handheld's screen starts fullscreen and in proportion unless the file says otherwise:
+    // a line counts whatever it says, and only a line that counts.
+    struct Case {
+        const char* name;
+        const char* text;      // nullptr: no file
+        bool fullscreen_said, scale_said;
+    } cases[] = {
+        {"no file", nullptr, false, false},
+        {"a size only", "width=640\nheight=400\n", false, false},
+        {"fullscreen off", "fullscreen=0\n", true, false},
+        {"fullscreen on", "fullscreen=yes\n", true, false},
+        {"stretch, the default", "scale=stretch\n", false, true},
+        {"both", "fullscreen=1\nscale=sharp\n", true, true},
+        {"in [keys] only", "[keys]\nfire=Space\n", false, false},
+        {"a comment", "# fullscreen=1\n", false, false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.path() + "/window.conf";
+        if (c.text != nullptr) {
+            std::FILE* f = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fputs(c.text, f);
+            std::fclose(f);
+        }
+        WindowLook look;
+        const ConfLoad load = load_window_conf(path, &look);
+        EXPECT_FALSE(load.passed_over) << c.name;
+        EXPECT_EQ(load.fullscreen_said, c.fullscreen_said) << c.name;
+        EXPECT_EQ(load.scale_said, c.scale_said) << c.name;
+    }
+}
+
 TEST(WindowConf, SavedIntoNewDirectoriesLoadedBackAndDamageOnlyWarns)
 {
     TempDir dir;
