@@ -46,6 +46,12 @@ void save_menu_keys(const KeyBindings& keys, const bool (&changed)[GAME_KEY_COUN
     save_menu_key_lines(settings_path, keys, changed, settings_passed_over);
 }
 
+// The same for the pad's buttons.
+void save_menu_pad(const KeyBindings& keys, const bool (&changed)[PAD_ROLE_COUNT])
+{
+    save_menu_pad_lines(settings_path, keys, changed, settings_passed_over);
+}
+
 // The directory the game was started in ("." when it cannot be named).
 std::string current_dir()
 {
@@ -151,7 +157,7 @@ int main(int argc, char** argv_given)
         menu_show_first_card();
     settings_path = conf;
     settings_passed_over = settings.passed_over;
-    menu_set_keys(keys, save_menu_keys);
+    menu_set_keys(keys, save_menu_keys, save_menu_pad);
 
     // The recording's file is made only once the game's loop has started: a start that fails
     // leaves an earlier file of that name as it was.
