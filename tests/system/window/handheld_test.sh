@@ -90,6 +90,10 @@ for case in 1280x800:16:10:integer 1280x720:4:3:aspect 800x480:4:3:aspect 640x48
     start_wm "$wm"
     step="$screen: the first start"
     private_home first
+    # A home of each screen's own: each start here is a first start.
+    export HOME="$work/home-$screen"
+    conf="$HOME/.config/skyrake/window.conf"
+    mkdir -p "$HOME"
     rec="$work/game-$screen.rec"
     start_game game-first "$data" --record "$rec"
     wait_for_window
@@ -139,7 +143,7 @@ for case in 1280x800:16:10:integer 1280x720:4:3:aspect 800x480:4:3:aspect 640x48
 
     if [ "$screen" = 640x480 ]; then
         step="$screen: --windowed"
-        private_home
+        mkdir -p "$(dirname "$conf")" && : >"$conf"
         start_game game-windowed "$data" --windowed
         wait_for_window
         geometry=$(x getwindowgeometry "$win") || fail "no geometry of the window"
