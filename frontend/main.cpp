@@ -47,6 +47,12 @@ void save_menu_keys(const KeyBindings& keys, const bool (&changed)[GAME_KEY_COUN
     save_menu_key_lines(settings_path, keys, changed, settings_passed_over);
 }
 
+// The same for the pad's buttons.
+void save_menu_pad(const KeyBindings& keys, const bool (&changed)[PAD_ROLE_COUNT])
+{
+    save_menu_pad_lines(settings_path, keys, changed, settings_passed_over);
+}
+
 // The directory the game was started in ("." when it cannot be named).
 std::string current_dir()
 {
@@ -154,7 +160,7 @@ int main(int argc, char** argv_given)
         menu_show_first_card();
     settings_path = conf;
     settings_passed_over = settings.passed_over;
-    menu_set_keys(keys, save_menu_keys);
+    menu_set_keys(keys, save_menu_keys, save_menu_pad);
 
     // The recording's file is made only once the game's loop has started: a start that fails
     // leaves an earlier file of that name as it was.
@@ -190,6 +196,10 @@ int main(int argc, char** argv_given)
     backend.app_id = SKYRAKE_APP_ID;
     backend.app_name = "SkyRake";
     backend.look = apply_options(look, options);
+    // Said by the settings or the options; else a handheld's screen starts fullscreen.
+    backend.fullscreen_chosen =
+        settings.fullscreen_said || options.fullscreen_given || options.size_given;
+    backend.scale_chosen = settings.scale_said || options.scale_given;
     backend.keys = keys;
     backend.keys_text = format_keys_text;
     backend.keys_from_text = parse_keys_text;

@@ -332,7 +332,7 @@ struct ConfLine {
 };
 
 // The sections the game reads; the lines of any other are kept and mean nothing to it.
-constexpr const char* KNOWN_SECTIONS[] = {"", KEYS_SECTION};
+constexpr const char* KNOWN_SECTIONS[] = {"", KEYS_SECTION, PAD_SECTION};
 // The window's keys, above any section.
 constexpr const char* LOOK_KEYS[] = {"width", "height", "fullscreen", "scale", "pause_unfocused"};
 
@@ -485,6 +485,14 @@ bool is_look_key(const std::string& key)
     return false;
 }
 
+int pad_role_of(const std::string& key)
+{
+    for (int r = 0; r < PAD_ROLE_COUNT; ++r)
+        if (key == PAD_ROLE_WORDS[r])
+            return r;
+    return -1;
+}
+
 int game_key_of(const std::string& key)
 {
     for (int k = 0; k < GAME_KEY_COUNT; ++k)
@@ -526,6 +534,14 @@ std::string new_file_text()
                        "# default, shown here.\n";
     for (int k = 0; k < GAME_KEY_COUNT; ++k)
         text += std::string("# ") + GAME_KEY_WORDS[k] + "=" + DEFAULT_KEY_NAMES[k] + "\n";
+    text += "\n"
+            "[pad]\n"
+            "# The pad's buttons that fire and that open the menu, the same way: A B X Y,\n"
+            "# Back, Guide, Start, LB RB (shoulders), LT RT (triggers), LS RS (sticks\n"
+            "# pressed in). The d-pad and the left stick steer; in the menu A chooses and\n"
+            "# B goes back.\n";
+    for (int r = 0; r < PAD_ROLE_COUNT; ++r)
+        text += std::string("# ") + PAD_ROLE_WORDS[r] + "=" + DEFAULT_PAD_NAMES[r] + "\n";
     return text;
 }
 
@@ -589,6 +605,16 @@ bool parse_window_conf(const std::string& text, WindowLook* look, std::string* e
             known = true;
             read_keys.given[which] = true;
             read_keys.names[which] = value;
+        } else if (line.section == PAD_SECTION) {
+            const int which = pad_role_of(line.key);
+            if (which < 0) {
+                passed.push_back(where(line) + "unknown pad button's role " +
+                                 shown(line.written_key));
+                continue;
+            }
+            known = true;
+            read_keys.pad_given[which] = true;
+            read_keys.pad_names[which] = value;
         } else if (line.section.empty() && is_look_key(line.key)) {
             if (!read_look_line(line.key, value, &read)) {
                 *error = where(line) + "bad value for " + line.key;
@@ -621,6 +647,8 @@ std::string format_window_conf(const WindowLook& look, const KeyBindings& keys)
     set_conf_lines(text, "", lines, &text, &error);
     lines = key_settings(keys);
     set_conf_lines(text, KEYS_SECTION, lines, &text, &error);
+    lines = pad_settings(keys);
+    set_conf_lines(text, PAD_SECTION, lines, &text, &error);
     return text;
 }
 
@@ -752,11 +780,33 @@ std::vector<ConfSetting> key_settings(const KeyBindings& keys, const bool* only)
     return settings;
 }
 
+std::vector<ConfSetting> pad_settings(const KeyBindings& keys, const bool* only)
+{
+    std::vector<ConfSetting> settings;
+    for (int r = 0; r < PAD_ROLE_COUNT; ++r) {
+        if (only != nullptr && !only[r])
+            continue;
+        std::string names = keys.pad_names[r];
+        size_t from = 0, to = names.size();
+        trim(names, &from, &to);
+        settings.push_back({PAD_ROLE_WORDS[r], names.substr(from, to - from), !keys.pad_given[r]});
+    }
+    return settings;
+}
+
 std::string format_keys_text(const KeyBindings& keys)
 {
     std::string text, error;
     if (!set_conf_lines("[" + std::string(KEYS_SECTION) + "]\n", KEYS_SECTION, key_settings(keys),
                         &text, &error))
+        return "";
+    // The pad's section only when a role is given: a page's storage from before it reads the
+    // same.
+    bool pad = false;
+    for (bool given : keys.pad_given)
+        pad = pad || given;
+    if (pad && !set_conf_lines(text + "\n[" + PAD_SECTION + "]\n", PAD_SECTION, pad_settings(keys),
+                               &text, &error))
         return "";
     return text;
 }
@@ -826,7 +876,21 @@ ConfLoad load_window_conf(const std::string& path, WindowLook* look, KeyBindings
     std::vector<std::string> passed_over;
     std::string detail;
     if (read_conf_file(path, &text, &missing, &why)) {
+        const WindowLook before = *look;
         if (missing || parse_window_conf(text, look, &error, keys, &passed_over)) {
+            // A fullscreen or scale line counts when the file's reading of it does not hang
+            // on what it was before.
+            if (!missing) {
+                WindowLook other = before;
+                other.fullscreen = !before.fullscreen;
+                other.scale = before.scale == ScaleMode::stretch ? ScaleMode::aspect
+                                                                 : ScaleMode::stretch;
+                std::string ignored;
+                if (parse_window_conf(text, &other, &ignored)) {
+                    load.fullscreen_said = other.fullscreen == look->fullscreen;
+                    load.scale_said = other.scale == look->scale;
+                }
+            }
             for (const std::string& line : passed_over)
                 std::fprintf(stderr, "skyrake: warning: %s %s; it is passed over and kept\n",
                              printable(path).c_str(), line.c_str());
@@ -920,6 +984,15 @@ bool save_menu_key_lines(const std::string& path, const KeyBindings& keys,
     if (settings.empty())
         return true;
     return save_window_conf_lines(path, KEYS_SECTION, settings, said_already);
+}
+
+bool save_menu_pad_lines(const std::string& path, const KeyBindings& keys,
+                         const bool (&changed)[PAD_ROLE_COUNT], bool said_already)
+{
+    const std::vector<ConfSetting> settings = pad_settings(keys, changed);
+    if (settings.empty())
+        return true;
+    return save_window_conf_lines(path, PAD_SECTION, settings, said_already);
 }
 
 bool save_window_conf(const std::string& path, const WindowLook& look, bool said_already)

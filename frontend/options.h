@@ -70,6 +70,9 @@ WindowLook apply_options(WindowLook look, const GameOptions& options);
 //   up=Up, W            commas (GAME_KEY_WORDS, DEFAULT_KEY_NAMES in platform/backend.h), a
 //   fire=",", Space     name that holds a comma in double quotes (key_list_names, pc_keys.h)
 //   key.fire=Space      the same, above any section
+//   [pad]               the pad's buttons from here on, lists of their names the same way:
+//   fire=A, RT          the buttons that fire
+//   menu=Start          the buttons that open and close the menu
 // What a player plainly means is read as meant: spaces and tabs around a line, its key, its '='
 // and its value; section and key names in any case; CRLF line ends; a UTF-8 byte-order mark.
 // When a key is given twice, the later line counts. A key left out keeps its default. A
@@ -89,6 +92,10 @@ WindowLook apply_options(WindowLook look, const GameOptions& options);
 
 // The section of the game's keys.
 constexpr const char* KEYS_SECTION = "keys";
+// The section of the pad's buttons: fire= and menu=, each a list of button names (A, B, X, Y,
+// Back, Guide, Start, LB, RB, LT, RT, LS, RS; PAD_ROLE_WORDS, DEFAULT_PAD_NAMES in
+// platform/backend.h).
+constexpr const char* PAD_SECTION = "pad";
 
 // The largest settings file read: a hundred times what the game writes with every key bound,
 // room for any hand-kept file of comments. A larger one is no settings file (a log linked in
@@ -135,9 +142,12 @@ std::vector<ConfSetting> look_settings(const std::string& text, const WindowLook
 // The [keys] lines for keys: each game key given is set, every other dropped, so that its
 // default stands; with only, just the game keys k with only[k].
 std::vector<ConfSetting> key_settings(const KeyBindings& keys, const bool* only = nullptr);
+// The [pad] lines for keys' pad buttons, the same way.
+std::vector<ConfSetting> pad_settings(const KeyBindings& keys, const bool* only = nullptr);
 
 // The game keys as a back end that keeps them itself holds them (the page, in its storage):
-// [keys] and the line of each key given, as the settings file has them; and read back.
+// [keys] and the line of each key given, then [pad] and the line of each pad role given, as
+// the settings file has them; and read back.
 std::string format_keys_text(const KeyBindings& keys);
 bool parse_keys_text(const std::string& text, KeyBindings* keys);
 
@@ -146,6 +156,8 @@ struct ConfLoad {
     bool passed_over = false;    // it is there but did not read as settings: defaults stand,
                                  // the warning is said, and the file is never written over
     std::string note;            // then, the line for the window to show about it
+    bool fullscreen_said = false; // it has a fullscreen line that counts
+    bool scale_said = false;      // it has a scale line that counts
 };
 
 // Reads the file over *look and *keys. A missing file changes nothing, silently; one that does
@@ -167,6 +179,9 @@ bool save_window_conf_lines(const std::string& path, const std::string& section,
 // file holds them (or nothing changed).
 bool save_menu_key_lines(const std::string& path, const KeyBindings& keys,
                          const bool (&changed)[GAME_KEY_COUNT], bool said_already = false);
+// The same for the pad's buttons: the [pad] lines of the roles changed.
+bool save_menu_pad_lines(const std::string& path, const KeyBindings& keys,
+                         const bool (&changed)[PAD_ROLE_COUNT], bool said_already = false);
 // save_window_conf_lines with the window's lines for look (look_settings, against the file as
 // it is now): what the game writes at its end. False for a look without a size.
 bool save_window_conf(const std::string& path, const WindowLook& look, bool said_already = false);

@@ -67,9 +67,21 @@ constexpr const char* DEFAULT_KEY_NAMES[GAME_KEY_COUNT] = {
     "Up, W, Keypad 8", "Down, S, Keypad 2", "Left, A, Keypad 4", "Right, D, Keypad 6",
     "Left Ctrl, Right Ctrl, Space"};
 
+// The pad's buttons the player chooses: those that fire, and those that open the menu (and
+// close it). The d-pad and the left stick steer, and in the menu the d-pad and the stick move,
+// A chooses and B goes back, whatever is chosen here.
+enum class PadRole : uint8_t { fire, menu };
+constexpr int PAD_ROLE_COUNT = 2;
+// The settings file's word for each, in PadRole's order ([pad] fire=..., menu=...).
+constexpr const char* PAD_ROLE_WORDS[PAD_ROLE_COUNT] = {"fire", "menu"};
+// The buttons of each by default, by their names on an Xbox pad (pad_button_named, pads.h).
+constexpr const char* DEFAULT_PAD_NAMES[PAD_ROLE_COUNT] = {"A, RT", "Start"};
+
 struct KeyBindings {
     bool given[GAME_KEY_COUNT] = {};    // the player named this game key's keys
     std::string names[GAME_KEY_COUNT];  // the list as given (key_list_names, pc_keys.h)
+    bool pad_given[PAD_ROLE_COUNT] = {};   // the same for the pad's buttons
+    std::string pad_names[PAD_ROLE_COUNT];
 };
 
 // What the program tells the back end before the game starts.
@@ -77,6 +89,9 @@ struct BackendStart {
     const char* app_id = "";         // the desktop entry's name: the window's class or app id
     const char* app_name = "";       // the program's name as the desktop shows it
     WindowLook look;                 // how the window opens
+    bool fullscreen_chosen = true;   // the player said whether it opens fullscreen (settings or
+                                     // options); if not, a back end may choose for its screen
+    bool scale_chosen = true;        // the same for the scaling
     KeyBindings keys;                // the player's own keys for the game's five
     // The settings' own writer and reader of the game keys' lines, for a back end that keeps
     // the keys itself (the page, in its storage), so that they are kept in one form wherever

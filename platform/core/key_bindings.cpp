@@ -5,6 +5,7 @@
 // default the arrows, W A S D and the keypad's arrows steer and either Ctrl and Space fire. The
 // original knew only the arrows and Ctrl. Each back end says how its host names keys: the names
 // are read here, once for every back end.
+#include "platform/core/pads.h"
 #include "platform/core/pc_keys.h"
 
 #include "files/shown.h"
@@ -156,6 +157,7 @@ void core_set_key_bindings(const KeyBindings& bindings, KeyUsageNamed usage_name
                          "it is passed over\n",
                          printable(name).c_str(), GAME_KEY_WORDS[k]);
     }
+    pads_set_bindings(bindings);
     bindings_made = true;
 }
 

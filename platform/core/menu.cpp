@@ -33,6 +33,7 @@ uint32_t version = 1;
 
 KeyBindings keys;
 MenuKeysSaver keys_saver = nullptr;
+MenuPadSaver pad_saver = nullptr;
 
 bool card_wanted = false;            // the card is to be shown (it is until it ends)
 bool card_started = false;           // it was drawn: its time runs from card_start
@@ -83,6 +84,7 @@ void go_to(MenuPage page, int item)
     menu.page = page;
     menu.item = item;
     menu.binding = -1;
+    menu.pad_binding = -1;
     changed();
 }
 
@@ -161,7 +163,72 @@ void default_keys()
     bool touched[GAME_KEY_COUNT];
     for (bool& t : touched)
         t = true;
+    bool pad_touched[PAD_ROLE_COUNT];
+    for (bool& t : pad_touched)
+        t = true;
+    if (pad_saver != nullptr)
+        pad_saver(keys, pad_touched);
     keys_changed(touched);
+}
+
+// --- the pad's buttons -------------------------------------------------------------------------
+
+std::string pad_list_now(int role)
+{
+    return keys.pad_given[role] ? keys.pad_names[role] : DEFAULT_PAD_NAMES[role];
+}
+
+bool remove_name(std::vector<std::string>* names, const std::string& name)
+{
+    bool had = false;
+    for (size_t i = 0; i < names->size();) {
+        if (strcasecmp((*names)[i].c_str(), name.c_str()) == 0) {
+            names->erase(names->begin() + static_cast<std::ptrdiff_t>(i));
+            had = true;
+        } else {
+            ++i;
+        }
+    }
+    return had;
+}
+
+// A button pressed for role: off its list when on it, else onto it and off the other's. The
+// menu's last button never goes: without it the pad could not open the menu again.
+void pad_button_chosen(int role, const std::string& name)
+{
+    constexpr int menu_role = static_cast<int>(PadRole::menu);
+    std::vector<std::string> lists[PAD_ROLE_COUNT];
+    for (int r = 0; r < PAD_ROLE_COUNT; ++r)
+        lists[r] = key_list_names(pad_list_now(r));
+    bool touched[PAD_ROLE_COUNT] = {};
+    for (int r = 0; r < PAD_ROLE_COUNT; ++r) {
+        std::vector<std::string> left = lists[r];
+        if (remove_name(&left, name)) {
+            if (r == menu_role && left.empty()) {
+                changed();               // nothing changes
+                return;
+            }
+            lists[r] = left;
+            touched[r] = true;
+            if (r == role) {
+                role = -1;               // it was on the list: it only leaves it
+                break;
+            }
+        }
+    }
+    if (role >= 0) {
+        lists[role].push_back(name);
+        touched[role] = true;
+    }
+    for (int r = 0; r < PAD_ROLE_COUNT; ++r)
+        if (touched[r]) {
+            keys.pad_given[r] = true;
+            keys.pad_names[r] = key_list_text(lists[r]);
+        }
+    if (pad_saver != nullptr)
+        pad_saver(keys, touched);
+    backend_set_keys(keys);
+    changed();
 }
 
 // --- the Display page --------------------------------------------------------------------------
@@ -225,6 +292,9 @@ void choose()
     case MenuPage::controls:
         if (item < GAME_KEY_COUNT) {
             menu.binding = item;
+            changed();
+        } else if (item == CONTROLS_PAD_FIRE || item == CONTROLS_PAD_MENU) {
+            menu.pad_binding = item - CONTROLS_PAD_FIRE;
             changed();
         } else if (item == CONTROLS_DEFAULTS) {
             default_keys();
@@ -318,10 +388,29 @@ void end_card()
 // ---------------------------------------------------------------------------------------------
 // menu.h
 
-void menu_set_keys(const KeyBindings& given, MenuKeysSaver save)
+void menu_set_keys(const KeyBindings& given, MenuKeysSaver save, MenuPadSaver save_pad)
 {
     keys = given;
     keys_saver = save;
+    pad_saver = save_pad;
+}
+
+bool menu_waits_for_pad_button()
+{
+    return menu.open && menu.pad_binding >= 0;
+}
+
+void menu_pad_button_chosen(const char* name)
+{
+    if (!menu_waits_for_pad_button())
+        return;
+    const int role = menu.pad_binding;
+    menu.pad_binding = -1;
+    if (name == nullptr || *name == '\0') {
+        changed();
+        return;
+    }
+    pad_button_chosen(role, name);
 }
 
 void menu_use_keys(const KeyBindings& given)
@@ -384,6 +473,12 @@ std::string menu_item_text(int item)
             std::string list = key_list_text(key_list_names(list_now(item)));
             return std::string(names[item]) + ": " + (list.empty() ? "(no key)" : list);
         }
+        if (item == CONTROLS_PAD_FIRE || item == CONTROLS_PAD_MENU) {
+            static const char* const pad[PAD_ROLE_COUNT] = {"Pad fire", "Pad menu"};
+            const int role = item - CONTROLS_PAD_FIRE;
+            std::string list = key_list_text(key_list_names(pad_list_now(role)));
+            return std::string(pad[role]) + ": " + (list.empty() ? "(no button)" : list);
+        }
         return item == CONTROLS_DEFAULTS ? "Defaults" : item == CONTROLS_BACK ? "Back" : "";
     }
     case MenuPage::display: {
@@ -415,6 +510,7 @@ void menu_reset()
     version = 1;
     keys = KeyBindings{};
     keys_saver = nullptr;
+    pad_saver = nullptr;
     card_wanted = card_started = card_of_viewer = false;
     card_start = 0;
     holding = false;
@@ -445,8 +541,15 @@ bool core_menu_key(const char* name, bool down, bool repeat)
         return false;                    // let go: the game may hear of it (it heard it go down)
     const MenuKey role = role_of_name(key.c_str());
     // A held key repeats: only moving repeats, never choosing, going back or binding.
-    if (repeat && (menu.binding >= 0 || (role != MenuKey::up && role != MenuKey::down)))
+    if (repeat && (menu.binding >= 0 || menu.pad_binding >= 0 || (role != MenuKey::up && role != MenuKey::down)))
         return true;
+    if (menu.pad_binding >= 0) {
+        if (role == MenuKey::escape || role == MenuKey::back) {
+            menu.pad_binding = -1;
+            changed();
+        }
+        return true;
+    }
     if (menu.binding >= 0) {
         const int game_key = menu.binding;
         menu.binding = -1;

@@ -27,8 +27,10 @@ enum class MenuPage : uint8_t { main, controls, display, screenshots };
 // A recording watched (platform/core/watch.h) has "Play again" in the place of Controls.
 enum MainItem : int { MAIN_RESUME, MAIN_CONTROLS, MAIN_DISPLAY, MAIN_SCREENSHOTS, MAIN_QUIT,
                       MAIN_ITEMS, MAIN_PLAY_AGAIN = MAIN_CONTROLS };
-// Controls: the five game keys (GameKey's order), then these.
-enum ControlsItem : int { CONTROLS_DEFAULTS = GAME_KEY_COUNT, CONTROLS_BACK, CONTROLS_ITEMS };
+// Controls: the five game keys (GameKey's order), the pad's fire and menu buttons (PadRole's
+// order), then these.
+enum ControlsItem : int { CONTROLS_PAD_FIRE = GAME_KEY_COUNT, CONTROLS_PAD_MENU,
+                          CONTROLS_DEFAULTS, CONTROLS_BACK, CONTROLS_ITEMS };
 enum DisplayItem : int { DISPLAY_FULLSCREEN, DISPLAY_SCALE, DISPLAY_PAUSE_UNFOCUSED, DISPLAY_BACK,
                          DISPLAY_ITEMS };
 enum ScreenshotsItem : int { SCREENSHOTS_BACK, SCREENSHOTS_ITEMS };
@@ -38,16 +40,19 @@ struct MenuState {
     MenuPage page = MenuPage::main;
     int item = 0;                     // the item chosen on the page
     int binding = -1;                 // the game key waiting for a key to add, else -1
+    int pad_binding = -1;             // the pad's role (PadRole) waiting for a button, else -1
 };
 
 // What the program does with the keys the player chose (saves them); called at each change,
 // with the game keys whose lists it changed (a key added to one list leaves any other it was
 // on; Defaults changes all five).
 using MenuKeysSaver = void (*)(const KeyBindings& keys, const bool (&changed)[GAME_KEY_COUNT]);
+// The same for the pad's buttons, with the roles whose lists it changed.
+using MenuPadSaver = void (*)(const KeyBindings& keys, const bool (&changed)[PAD_ROLE_COUNT]);
 
 // --- public routines: the program -------------------------------------------------------------
 // The player's keys as the game starts, and where a change of them goes (nullptr: nowhere).
-void menu_set_keys(const KeyBindings& keys, MenuKeysSaver save);
+void menu_set_keys(const KeyBindings& keys, MenuKeysSaver save, MenuPadSaver save_pad = nullptr);
 // Keys that a back end keeps itself (the page's storage) take the place of the program's; the
 // saver stays.
 void menu_use_keys(const KeyBindings& keys);
@@ -61,6 +66,14 @@ bool menu_first_card_shown();
 // the bar while it is up), so that it hides no more of the game than the bar.
 void menu_card_of_viewer();
 bool menu_first_card_is_viewers();
+
+// --- public routines: the pads (pads.cpp) -------------------------------------------------------
+// The Controls page waits for a pad button to choose for one of the pad's roles.
+bool menu_waits_for_pad_button();
+// A pad button (pad_button_name) was pressed while it waits: one not on the role's list joins it
+// (and leaves the other role's); one on it leaves it, but for the menu's last, which stays, so
+// that the pad can always open the menu.
+void menu_pad_button_chosen(const char* name);
 
 // --- public routines: looking at it (tests, back ends) ----------------------------------------
 MenuState menu_state();

@@ -67,13 +67,17 @@ std::vector<Line> page_lines(const MenuState& m)
         gap();
         items(CONTROLS_ITEMS);
         gap();
-        if (m.binding >= 0) {
+        if (m.pad_binding >= 0) {
+            const std::string what = menu_item_text(CONTROLS_PAD_FIRE + m.pad_binding);
+            hint("Press a pad button for " + what.substr(0, what.find(':')));
+            hint("One on the list leaves it   Esc: give up");
+        } else if (m.binding >= 0) {
             hint("Press a key to add it to " + menu_item_text(m.binding).substr(
                                                    0, menu_item_text(m.binding).find(':')));
             hint("Backspace: no key   Esc: give up");
         } else {
             hint("Enter: add a key to it   Esc: back");
-            hint("Gamepad: d-pad or stick steer, A fires");
+            hint("Pad: d-pad or stick steer, A chooses, B back");
         }
         break;
     case MenuPage::display:
@@ -119,7 +123,8 @@ std::vector<Line> card_lines()
             {Kind::item, "Steer: the arrows or W A S D", -1},
             {Kind::item, "Fire: Ctrl or Space", -1},
             {Kind::item, "Gamepad: d-pad or stick, A fires", -1},
-            {Kind::item, "Esc: the menu (pause, keys, quit)", -1},
+            {Kind::item, "Esc or pad Start: the menu", -1},
+            {Kind::item, "(pause, keys and buttons, quit)", -1},
             {Kind::gap, "", -1},
             {Kind::hint, "F11: fullscreen   F10: scaling", -1},
             {Kind::hint, "F12: screenshot", -1}};
@@ -243,7 +248,10 @@ void core_draw_overlay(uint32_t* pixels, int32_t stride, int32_t width, int32_t 
     // A recording's bar first: the menu darkens it with the rest.
     watch_draw_bar(canvas);
     if (m.open) {
-        draw_panel(canvas, page_lines(m), m.binding >= 0 ? m.binding : m.item, true);
+        const int chosen = m.binding >= 0       ? m.binding
+                           : m.pad_binding >= 0 ? CONTROLS_PAD_FIRE + m.pad_binding
+                                                : m.item;
+        draw_panel(canvas, page_lines(m), chosen, true);
     } else if (menu_first_card_shown()) {
         menu_card_drawn();
         if (menu_first_card_is_viewers())
@@ -262,7 +270,9 @@ std::string menu_overlay_text()
     const bool card = !m.open && menu_first_card_shown();
     if (!m.open && !card)
         return "";
-    const int chosen = m.binding >= 0 ? m.binding : m.item;
+    const int chosen = m.binding >= 0       ? m.binding
+                       : m.pad_binding >= 0 ? CONTROLS_PAD_FIRE + m.pad_binding
+                                            : m.item;
     std::string text;
     for (const Line& l : card ? card_lines() : page_lines(m))
         if (l.kind != Kind::gap)

@@ -1,12 +1,17 @@
 // pads.cpp -- the sources of each pad held, and the keys they are to the key table
 #include "platform/core/pads.h"
 
+#include "files/shown.h"
+#include "platform/core/menu.h"
 #include "platform/core/pc_keys.h"
 
 #include "platform/backend.h"
 #include "platform/platform.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <strings.h>
 #include <utility>
 
 namespace {
@@ -20,14 +25,64 @@ struct Pad {
 
 Pad pads[MAX_PADS];
 
+// The parts that may be chosen, by name.
+struct NamedPart {
+    const char* name;
+    PadPart part;
+};
+constexpr NamedPart NAMED_PARTS[] = {
+    {"A", PadPart::south},          {"B", PadPart::east},           {"X", PadPart::west},
+    {"Y", PadPart::north},          {"Back", PadPart::back},        {"Guide", PadPart::guide},
+    {"Start", PadPart::start},      {"LB", PadPart::left_shoulder}, {"RB", PadPart::right_shoulder},
+    {"LT", PadPart::left_trigger},  {"RT", PadPart::right_trigger}, {"LS", PadPart::left_stick},
+    {"RS", PadPart::right_stick},
+};
+constexpr int PART_COUNT = static_cast<int>(PadPart::right_stick) + 1;
+
+// Which role each part has: bit r for PadRole r. Made from the defaults until the player's
+// bindings come.
+uint8_t role_bits[PART_COUNT];
+bool roles_made = false;
+
+void make_roles(const KeyBindings& keys, bool warn)
+{
+    for (uint8_t& bits : role_bits)
+        bits = 0;
+    bool taken[PART_COUNT] = {};
+    for (int r = 0; r < PAD_ROLE_COUNT; ++r) {
+        const std::string list = keys.pad_given[r] ? keys.pad_names[r] : DEFAULT_PAD_NAMES[r];
+        for (const std::string& name : key_list_names(list)) {
+            const PadPart part = pad_button_named(name);
+            if (part == PadPart::other) {
+                if (warn)
+                    std::fprintf(stderr,
+                                 "skyrake: warning: '%s' (pad.%s in the settings) is not a pad "
+                                 "button's name; it is passed over\n",
+                                 printable(name).c_str(), PAD_ROLE_WORDS[r]);
+                continue;
+            }
+            const int p = static_cast<int>(part);
+            if (taken[p])
+                continue;                // named for an earlier role: it does that one
+            taken[p] = true;
+            role_bits[p] |= uint8_t(1u << r);
+        }
+    }
+    roles_made = true;
+}
+
 bool is_held(const Pad& pad, int source)
 {
     return (pad.held & (uint64_t{1} << source)) != 0;
 }
 
-// What a source is to the menu.
+// What a source is to the menu: the menu's buttons open and close it (A and B choose and go
+// back in it all the same, when they are the menu's), the rest their fixed roles.
 MenuKey menu_role(PadPart part)
 {
+    if (pad_part_is(part, PadRole::menu) &&
+        (!menu_state().open || (part != PadPart::south && part != PadPart::east)))
+        return MenuKey::start;
     switch (part) {
     case PadPart::dpad_up: return MenuKey::up;
     case PadPart::dpad_down: return MenuKey::down;
@@ -35,13 +90,13 @@ MenuKey menu_role(PadPart part)
     case PadPart::dpad_right: return MenuKey::right;
     case PadPart::south: return MenuKey::choose;
     case PadPart::east: return MenuKey::back;
-    case PadPart::start: return MenuKey::start;
     case PadPart::left_trigger: return MenuKey::rewind;
     default: return MenuKey::none;
     }
 }
 
-void set_source(int slot, int source, int16_t code, bool down, MenuKey role = MenuKey::none)
+void set_source(int slot, int source, int16_t code, bool down, MenuKey role = MenuKey::none,
+                PadPart part = PadPart::other)
 {
     if (slot < 0 || slot >= MAX_PADS || source < 0 || source >= PAD_SOURCES)
         return;
@@ -49,6 +104,12 @@ void set_source(int slot, int source, int16_t code, bool down, MenuKey role = Me
     if (is_held(pad, source) == down)
         return;
     pad.held ^= uint64_t{1} << source;
+    // The Controls page waiting for a button takes the next one, and every source meanwhile.
+    if (menu_waits_for_pad_button()) {
+        if (down && *pad_button_name(part) != '\0')
+            menu_pad_button_chosen(pad_button_name(part));
+        return;
+    }
     // The menu has the first say; a held game hears of nothing it took.
     if (core_menu_button(role, down))
         return;
@@ -59,30 +120,61 @@ void set_source(int slot, int source, int16_t code, bool down, MenuKey role = Me
 
 // Pressed past PAD_PRESS, let go below PAD_RELEASE.
 void set_by_degrees(int slot, int source, int16_t code, double amount,
-                    MenuKey role = MenuKey::none)
+                    MenuKey role = MenuKey::none, PadPart part = PadPart::other)
 {
     if (slot < 0 || slot >= MAX_PADS || source < 0 || source >= PAD_SOURCES)
         return;
     bool held = is_held(pads[slot], source);
     if (!held && amount >= PAD_PRESS)
-        set_source(slot, source, code, true, role);
+        set_source(slot, source, code, true, role, part);
     else if (held && amount < PAD_RELEASE)
-        set_source(slot, source, code, false, role);
+        set_source(slot, source, code, false, role, part);
 }
 
 } // namespace
 
+PadPart pad_button_named(const std::string& name)
+{
+    for (const NamedPart& n : NAMED_PARTS)
+        if (strcasecmp(n.name, name.c_str()) == 0)
+            return n.part;
+    return PadPart::other;
+}
+
+const char* pad_button_name(PadPart part)
+{
+    for (const NamedPart& n : NAMED_PARTS)
+        if (n.part == part)
+            return n.name;
+    return "";
+}
+
+void pads_set_bindings(const KeyBindings& keys)
+{
+    make_roles(keys, true);
+}
+
+bool pad_part_is(PadPart part, PadRole role)
+{
+    if (!roles_made)
+        make_roles(KeyBindings{}, false);
+    const int p = static_cast<int>(part);
+    return p >= 0 && p < PART_COUNT && (role_bits[p] >> static_cast<int>(role) & 1) != 0;
+}
+
 int16_t pad_part_code(PadPart part)
 {
-    // The d-pad steers; the south button and the right trigger fire; the rest are any key.
-    constexpr std::pair<PadPart, GameKey> game_keys[] = {
+    // The d-pad steers; fire's buttons fire (A and the right trigger by default); the rest are
+    // any key.
+    constexpr std::pair<PadPart, GameKey> steer[] = {
         {PadPart::dpad_up, GameKey::up},         {PadPart::dpad_down, GameKey::down},
         {PadPart::dpad_left, GameKey::left},     {PadPart::dpad_right, GameKey::right},
-        {PadPart::south, GameKey::fire},         {PadPart::right_trigger, GameKey::fire},
     };
-    for (auto [p, key] : game_keys)
+    for (auto [p, key] : steer)
         if (p == part)
             return game_key_scan_code(key);
+    if (pad_part_is(part, PadRole::fire))
+        return game_key_scan_code(GameKey::fire);
     return SCAN_ANY;
 }
 
@@ -100,6 +192,14 @@ PadPart pad_part_of(const PadLayout& layout, int button)
         {layout.right_trigger, PadPart::right_trigger},
         {layout.east, PadPart::east},
         {layout.start, PadPart::start},
+        {layout.west, PadPart::west},
+        {layout.north, PadPart::north},
+        {layout.back, PadPart::back},
+        {layout.guide, PadPart::guide},
+        {layout.left_shoulder, PadPart::left_shoulder},
+        {layout.right_shoulder, PadPart::right_shoulder},
+        {layout.left_stick, PadPart::left_stick},
+        {layout.right_stick, PadPart::right_stick},
     };
     for (auto [number, part] : parts)
         if (number == button)
@@ -109,12 +209,12 @@ PadPart pad_part_of(const PadLayout& layout, int button)
 
 void pad_button(int slot, int source, PadPart part, bool down)
 {
-    set_source(slot, source, pad_part_code(part), down, menu_role(part));
+    set_source(slot, source, pad_part_code(part), down, menu_role(part), part);
 }
 
 void pad_analog(int slot, int source, PadPart part, double amount)
 {
-    set_by_degrees(slot, source, pad_part_code(part), amount, menu_role(part));
+    set_by_degrees(slot, source, pad_part_code(part), amount, menu_role(part), part);
 }
 
 void pad_stick_x(int slot, double x)

@@ -13,7 +13,10 @@
 // over what they do; the pad in a slot that goes lets go of everything.
 #pragma once
 
+#include "platform/backend.h"
+
 #include <cstdint>
+#include <string>
 
 constexpr int MAX_PADS = 8;
 // Sources of one pad: 0 to PAD_FIRST_STICK - 1 the host's buttons, then the left stick's four
@@ -47,10 +50,32 @@ enum class PadPart : uint8_t {
     left_trigger,
     right_trigger,
     east,                  // B on an Xbox pad: the menu's back
-    start,                 // the menu's open and close
+    start,                 // the menu's open and close by default
+    west,                  // X
+    north,                 // Y
+    back,
+    guide,
+    left_shoulder,
+    right_shoulder,
+    left_stick,            // the sticks pressed in
+    right_stick,
 };
 
-// The scan code a part gives the game: an arrow's, Ctrl's, or SCAN_ANY (any key only).
+// The buttons the player may choose for the pad's fire and menu (KeyBindings::pad_names), by
+// their names on an Xbox pad: A B X Y, Back, Guide, Start, LB RB (the shoulders), LT RT (the
+// triggers), LS RS (the sticks pressed in). The d-pad steers and is no button to choose.
+// PadPart::other for a name that is none of them (in any case).
+PadPart pad_button_named(const std::string& name);
+// The name of a part that may be chosen, else "".
+const char* pad_button_name(PadPart part);
+// The pad's buttons as the player chose them (part of core_set_key_bindings): each name that is
+// no button's is named in a warning and passed over.
+void pads_set_bindings(const KeyBindings& keys);
+// Whether part is one of role's buttons now.
+bool pad_part_is(PadPart part, PadRole role);
+
+// The scan code a part gives the game: an arrow's, Ctrl's (fire's buttons), or SCAN_ANY (any
+// key only).
 int16_t pad_part_code(PadPart part);
 
 // Where a host's pads have their parts: the number of the button each is, -1 for a part that is
@@ -58,13 +83,16 @@ int16_t pad_part_code(PadPart part);
 struct PadLayout {
     int south, dpad_up, dpad_down, dpad_left, dpad_right, left_trigger, right_trigger;
     int east = -1, start = -1;           // the menu's back and its open and close
+    int west = -1, north = -1, back = -1, guide = -1;
+    int left_shoulder = -1, right_shoulder = -1, left_stick = -1, right_stick = -1;
 };
 // The part a host's button is; PadPart::other for every button the layout does not name.
 PadPart pad_part_of(const PadLayout& layout, int button);
 
 // Each source goes to the menu first (platform/core/menu.h, core_menu_button): the d-pad and the
-// stick move in it, south chooses, east goes back, start opens and closes it; what the menu
-// takes reaches no key.
+// stick move in it, south chooses, east goes back, the menu's buttons (Start by default) open
+// and close it; what the menu takes reaches no key. While the Controls page waits for a button
+// to choose, the next one pressed goes to it (menu_pad_button_chosen).
 // A button of the pad in slot went down or up.
 void pad_button(int slot, int source, PadPart part, bool down);
 // A trigger (or any part pressed by degrees) is now at amount, 0 (rest) to 1 (all the way).

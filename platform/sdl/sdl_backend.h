@@ -46,6 +46,21 @@ bool video_driver_shows_windows(const char* name);
 // screens of its day.
 void first_window_size(int32_t usable_width, int32_t usable_height, int32_t* width,
                        int32_t* height);
+// A handheld's screen or a small one (the Steam Deck's 1280 x 800, 1280 x 720, 800 x 480,
+// 640 x 480): a display of at most HANDHELD_WIDTH x HANDHELD_HEIGHT, on which the game starts in
+// fullscreen unless the player said how it starts (a fullscreen line in the settings, or
+// --fullscreen, --windowed or --window), and scaled in proportion unless the player said how
+// it scales (handheld_scale). A window there would lose much of a screen that small to its frame and
+// the panel for nothing.
+constexpr int32_t HANDHELD_WIDTH = 1280;
+constexpr int32_t HANDHELD_HEIGHT = 800;
+bool starts_fullscreen_on(int32_t display_width, int32_t display_height);
+// The scaling a handheld's screen starts with: integer on a whole multiple of the view (1280 x
+// 800 is four times 320 x 200, nothing lost), else aspect (the 4:3 the view was made for).
+ScaleMode handheld_scale(int32_t display_width, int32_t display_height);
+// Whether the player said how the window starts and scales (BackendStart::fullscreen_chosen,
+// scale_chosen).
+void sdl_start_chosen(bool fullscreen, bool scale);
 // The smallest window that can be seen and grabbed: the view's size.
 constexpr int32_t MIN_WINDOW_WIDTH = 320;
 constexpr int32_t MIN_WINDOW_HEIGHT = 200;

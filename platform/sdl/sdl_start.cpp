@@ -42,6 +42,7 @@ bool video_driver_shows_windows(const char* name)
 bool backend_start(const BackendStart& start)
 {
     sdl_set_window_look(start.look);
+    sdl_start_chosen(start.fullscreen_chosen, start.scale_chosen);
     sdl_set_key_bindings(start.keys);
     sdl_note_when_shown(start.note);
     if (start.icon_png != nullptr && !host_window_icon_from_program() &&

@@ -15,6 +15,8 @@
 // - The first window, with no size remembered or asked for, is sized to the desktop
 //   (first_window_size) and centred on it; the original's 400 x 250 window (392 x 223 inside)
 //   is --window 392x223.
+// - On a screen of a handheld's size (starts_fullscreen_on) the first start is fullscreen,
+//   scaled in proportion, unless the settings or the options say how it starts.
 // - The window's X11 class and Wayland app id are the desktop file's name, so that desktops
 //   show the game's icon for it (backend_start sets them before SDL starts); the window's own
 //   icon is the same picture.
@@ -45,6 +47,8 @@ SDL_Window* window = nullptr;
 
 WindowLook look;                     // how the window looks (or is to look when it opens)
 bool look_given = false;             // sdl_set_window_look was called: its size counts
+bool fullscreen_chosen = true;       // the player said whether it starts fullscreen
+bool scale_chosen = true;            // and how it scales
 SDL_Surface* icon = nullptr;         // the window's icon, RGBA
 std::string open_failure;            // why the last window could not be opened, for the box
 std::string note_at_show;            // the note for the window's next showing
@@ -399,6 +403,25 @@ void first_window_size(int32_t usable_width, int32_t usable_height, int32_t* wid
     *height = k * view_h;
 }
 
+bool starts_fullscreen_on(int32_t display_width, int32_t display_height)
+{
+    return display_width > 0 && display_height > 0 && display_width <= HANDHELD_WIDTH &&
+           display_height <= HANDHELD_HEIGHT;
+}
+
+ScaleMode handheld_scale(int32_t display_width, int32_t display_height)
+{
+    const bool whole_times = display_width % 320 == 0 && display_height % 200 == 0 &&
+                             display_width / 320 == display_height / 200;
+    return whole_times ? ScaleMode::integer : ScaleMode::aspect;
+}
+
+void sdl_start_chosen(bool fullscreen, bool scale)
+{
+    fullscreen_chosen = fullscreen;
+    scale_chosen = scale;
+}
+
 bool fit_window_size(int32_t usable_width, int32_t usable_height, int32_t* width,
                      int32_t* height)
 {
@@ -495,6 +518,15 @@ bool backend_create_window(const char* title, int16_t client_width, int16_t clie
     }
     look.width = width;
     look.height = height;
+    // A small screen starts fullscreen, and in proportion (its shape is seldom the view's),
+    // unless the player said otherwise; the window's size stays the one to go back to.
+    SDL_Rect whole{};
+    if (!fullscreen_chosen && SDL_GetDisplayBounds(0, &whole) == 0 &&
+        starts_fullscreen_on(whole.w, whole.h)) {
+        look.fullscreen = true;
+        if (!scale_chosen)
+            look.scale = handheld_scale(whole.w, whole.h);
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (look.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

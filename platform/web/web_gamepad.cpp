@@ -13,9 +13,9 @@
 
 namespace {
 
-// The standard mapping's buttons: 0 south, 6 and 7 the left and right triggers, 12 to 15 the
-// d-pad's up, down, left and right.
-constexpr PadLayout LAYOUT = {0, 12, 13, 14, 15, 6, 7, 1, 9};
+// The standard mapping: 0 A, 1 B, 2 X, 3 Y, 4 LB, 5 RB, 6 LT, 7 RT, 8 Back, 9 Start, 10 LS,
+// 11 RS, 12 to 15 the d-pad, 16 Guide.
+constexpr PadLayout LAYOUT = {0, 12, 13, 14, 15, 6, 7, 1, 9, 2, 3, 8, 16, 4, 5, 10, 11};
 
 bool connected[MAX_PADS];
 

@@ -326,6 +326,41 @@ TEST(WindowConf, TheFileLivesInTheXdgConfigDirectory)
     }
 }
 
+TEST(WindowConf, SaysWhetherItSaidHowTheWindowStarts)
+{
+    // A handheld's screen starts fullscreen and in proportion unless the file says otherwise:
+    // a line counts whatever it says, and only a line that counts.
+    struct Case {
+        const char* name;
+        const char* text;      // nullptr: no file
+        bool fullscreen_said, scale_said;
+    } cases[] = {
+        {"no file", nullptr, false, false},
+        {"a size only", "width=640\nheight=400\n", false, false},
+        {"fullscreen off", "fullscreen=0\n", true, false},
+        {"fullscreen on", "fullscreen=yes\n", true, false},
+        {"stretch, the default", "scale=stretch\n", false, true},
+        {"both", "fullscreen=1\nscale=sharp\n", true, true},
+        {"in [keys] only", "[keys]\nfire=Space\n", false, false},
+        {"a comment", "# fullscreen=1\n", false, false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.path() + "/window.conf";
+        if (c.text != nullptr) {
+            std::FILE* f = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fputs(c.text, f);
+            std::fclose(f);
+        }
+        WindowLook look;
+        const ConfLoad load = load_window_conf(path, &look);
+        EXPECT_FALSE(load.passed_over) << c.name;
+        EXPECT_EQ(load.fullscreen_said, c.fullscreen_said) << c.name;
+        EXPECT_EQ(load.scale_said, c.scale_said) << c.name;
+    }
+}
+
 TEST(WindowConf, SavedIntoNewDirectoriesLoadedBackAndDamageOnlyWarns)
 {
     TempDir dir;
@@ -495,6 +530,73 @@ TEST(WindowConf, ThePagesKeysAreKeptInTheSettingsFormAndReadInEither)
     }
     KeyBindings back;
     EXPECT_FALSE(parse_keys_text("[keys]\nup W\n", &back)) << "what is no settings is no keys";
+}
+
+TEST(WindowConf, ThePadsButtonsAreKeptInTheirSectionBesideThePlayersLines)
+{
+    const int fire = static_cast<int>(PadRole::fire), menu = static_cast<int>(PadRole::menu);
+    // Read from the file as a player writes it.
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* fire;            // fire's list read, or null for none given
+        const char* menu;
+    } cases[] = {
+        {"both", "[pad]\nfire=A, RB\nmenu=Start, Back\n", "A, RB", "Start, Back"},
+        {"fire only, in any case", "[PAD]\nFire = y\n", "y", nullptr},
+        {"none", "[keys]\nfire=Space\n", nullptr, nullptr},
+        {"a pad line in [keys] is a key's", "[keys]\nmenu=Start\n", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        WindowLook look;
+        KeyBindings keys;
+        std::string error;
+        std::vector<std::string> passed;
+        ASSERT_TRUE(parse_window_conf(c.text, &look, &error, &keys, &passed)) << c.name << error;
+        EXPECT_EQ(keys.pad_given[fire], c.fire != nullptr) << c.name;
+        EXPECT_EQ(keys.pad_names[fire], c.fire != nullptr ? c.fire : "") << c.name;
+        EXPECT_EQ(keys.pad_given[menu], c.menu != nullptr) << c.name;
+        EXPECT_EQ(keys.pad_names[menu], c.menu != nullptr ? c.menu : "") << c.name;
+    }
+    // The menu's saves: only the lines of the roles changed, the player's other lines byte for
+    // byte, and the defaults shown in a new file.
+    TempDir dir;
+    const std::string path = dir.path() + "/skyrake/window.conf";
+    KeyBindings keys;
+    keys.pad_given[fire] = true;
+    keys.pad_names[fire] = "RT, X";
+    const bool fire_only[PAD_ROLE_COUNT] = {true, false};
+    ASSERT_TRUE(save_menu_pad_lines(path, keys, fire_only));
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_NE(text.find("# fire=A, RT\n# menu=Start\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[pad]\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nfire=RT, X\n"), std::string::npos) << text;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        out << "# mine\nmenu = Back\n";
+    }
+    keys.pad_names[fire] = "LB";
+    ASSERT_TRUE(save_menu_pad_lines(path, keys, fire_only));
+    WindowLook look;
+    KeyBindings back;
+    const ConfLoad load = load_window_conf(path, &look, &back);
+    ASSERT_FALSE(load.passed_over);
+    EXPECT_EQ(back.pad_names[fire], "LB");
+    EXPECT_EQ(back.pad_names[menu], "Back") << "the player's own line stands";
+    // The page's storage holds them the same way.
+    KeyBindings page;
+    page.pad_given[menu] = true;
+    page.pad_names[menu] = "Y";
+    EXPECT_EQ(format_keys_text(page), "[keys]\n\n[pad]\nmenu=Y\n");
+    KeyBindings read;
+    ASSERT_TRUE(parse_keys_text(format_keys_text(page), &read));
+    EXPECT_TRUE(read.pad_given[menu]);
+    EXPECT_EQ(read.pad_names[menu], "Y");
+    EXPECT_FALSE(read.pad_given[fire]);
 }
 
 TEST(WindowConf, TheKeysSurviveASaveAndALoad)

@@ -416,12 +416,13 @@ TEST_F(Menu, TheOverlaysTextIsItsLinesWithTheChosenItemMarked)
          "> Back\n"},
         {"a key awaited", {ESC, DOWN, ENTER, DOWN, ENTER}, false,
          "Controls\nUp: Up, W, Keypad 8\n> Down: Down, S, Keypad 2\nLeft: Left, A, Keypad 4\n"
-         "Right: Right, D, Keypad 6\nFire: Left Ctrl, Right Ctrl, Space\nDefaults\nBack\n"
+         "Right: Right, D, Keypad 6\nFire: Left Ctrl, Right Ctrl, Space\nPad fire: A, RT\nPad menu: Start\n"
+         "Defaults\nBack\n"
          "Press a key to add it to Down\nBackspace: no key   Esc: give up\n"},
         {"closed again", {ESC, ESC}, false, ""},
         {"the first start's card", {}, true,
          "SkyRake\nSteer: the arrows or W A S D\nFire: Ctrl or Space\n"
-         "Gamepad: d-pad or stick, A fires\nEsc: the menu (pause, keys, quit)\n"
+         "Gamepad: d-pad or stick, A fires\nEsc or pad Start: the menu\n(pause, keys and buttons, quit)\n"
          "F11: fullscreen   F10: scaling\nF12: screenshot\n"},
         {"the first start's card, watching", {}, true,
          "SkyRake - a recording\nSpace: pause, play on   . ,: a tick on, back\n"

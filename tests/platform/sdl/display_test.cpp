@@ -73,6 +73,32 @@ TEST(SdlDisplay, FirstWindowIsTheLargestWholeViewWithinTwoThirdsOfTheDesktop)
     }
 }
 
+TEST(SdlDisplay, AHandheldsScreenStartsFullscreen)
+{
+    struct Case {
+        const char* name;
+        int32_t width, height;
+        bool fullscreen;
+        ScaleMode scale;
+    } cases[] = {
+        {"Steam Deck, 1280 x 800: four times", 1280, 800, true, ScaleMode::integer},
+        {"1280 x 720", 1280, 720, true, ScaleMode::aspect},
+        {"800 x 480", 800, 480, true, ScaleMode::aspect},
+        {"640 x 480", 640, 480, true, ScaleMode::aspect},
+        {"640 x 400: twice", 640, 400, true, ScaleMode::integer},
+        {"1366 x 768: wider", 1366, 768, false, ScaleMode::aspect},
+        {"1280 x 1024: taller", 1280, 1024, false, ScaleMode::aspect},
+        {"1920 x 1080", 1920, 1080, false, ScaleMode::aspect},
+        {"nothing known", 0, 0, false, ScaleMode::aspect},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(starts_fullscreen_on(c.width, c.height), c.fullscreen) << c.name;
+        if (c.fullscreen) {
+            EXPECT_EQ(handheld_scale(c.width, c.height), c.scale) << c.name;
+        }
+    }
+}
+
 TEST(SdlDisplay, ASizeIsFittedToWhatCanBeSeenAndGrabbed)
 {
     struct Case {

@@ -150,6 +150,115 @@ TEST_F(SdlGamepad, StartOpensTheMenuInWhichTheButtonsMoveChooseAndGoBack)
     sdl_collect_events();
 }
 
+// What the menu gave its saver of the pad's buttons, each time.
+std::vector<std::string> pad_saves;
+void record_pad_save(const KeyBindings& keys, const bool (&changed)[PAD_ROLE_COUNT])
+{
+    std::string save;
+    for (int r = 0; r < PAD_ROLE_COUNT; ++r)
+        if (changed[r])
+            save += std::string(PAD_ROLE_WORDS[r]) + "=" + keys.pad_names[r] + ";";
+    pad_saves.push_back(save);
+}
+
+// The Controls page binds the pad's fire and menu buttons with the pad alone: the next button
+// pressed joins the list (and leaves the other's), one on it leaves it, the menu's last stays.
+TEST_F(SdlGamepad, TheControlsPageBindsThePadsButtonsWithThePadAlone)
+{
+    auto press = [&](SDL_GameControllerButton b) {
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, b, 1), 0) << SDL_GetError();
+        sdl_collect_events();
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, b, 0), 0) << SDL_GetError();
+        sdl_collect_events();
+    };
+    pad_saves.clear();
+    menu_set_keys(KeyBindings{}, nullptr, record_pad_save);
+    // The Controls page, and down to an item of the pad's.
+    auto to_item = [&](int item) {
+        for (int i = 0; i < CONTROLS_ITEMS && menu_state().item != item; ++i)
+            press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        ASSERT_EQ(menu_state().item, item) << menu_overlay_text();
+    };
+    press(SDL_CONTROLLER_BUTTON_START);
+    press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    press(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_EQ(menu_state().page, MenuPage::controls);
+    to_item(CONTROLS_PAD_FIRE);
+    EXPECT_EQ(menu_item_text(CONTROLS_PAD_FIRE), "Pad fire: A, RT") << "the defaults shown";
+    EXPECT_EQ(menu_item_text(CONTROLS_PAD_MENU), "Pad menu: Start");
+
+    struct Step {
+        const char* name;
+        int item;
+        SDL_GameControllerButton button;
+        const char* fire;            // the lists after it
+        const char* menu;
+        const char* saved;           // what was saved ("" nothing)
+    } steps[] = {
+        {"Y joins fire", CONTROLS_PAD_FIRE, SDL_CONTROLLER_BUTTON_Y, "A, RT, Y", "Start",
+         "fire=A, RT, Y;"},
+        {"X joins the menu", CONTROLS_PAD_MENU, SDL_CONTROLLER_BUTTON_X, "A, RT, Y", "Start, X",
+         "menu=Start, X;"},
+        {"Y leaves fire for the menu", CONTROLS_PAD_MENU, SDL_CONTROLLER_BUTTON_Y, "A, RT",
+         "Start, X, Y", "fire=A, RT;menu=Start, X, Y;"},
+        {"A on fire's list leaves it", CONTROLS_PAD_FIRE, SDL_CONTROLLER_BUTTON_A, "RT",
+         "Start, X, Y", "fire=RT;"},
+        {"Start leaves the menu", CONTROLS_PAD_MENU, SDL_CONTROLLER_BUTTON_START, "RT", "X, Y",
+         "menu=X, Y;"},
+        {"Y leaves the menu", CONTROLS_PAD_MENU, SDL_CONTROLLER_BUTTON_Y, "RT", "X", "menu=X;"},
+        {"the menu's last stays", CONTROLS_PAD_MENU, SDL_CONTROLLER_BUTTON_X, "RT", "X", ""},
+        {"nor goes to fire", CONTROLS_PAD_FIRE, SDL_CONTROLLER_BUTTON_X, "RT", "X", ""},
+        {"the right shoulder fires", CONTROLS_PAD_FIRE, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+         "RT, RB", "X", "fire=RT, RB;"},
+    };
+    for (const Step& s : steps) {
+        pad_saves.clear();
+        to_item(s.item);
+        press(SDL_CONTROLLER_BUTTON_A);
+        EXPECT_TRUE(menu_waits_for_pad_button()) << s.name;
+        EXPECT_NE(menu_overlay_text().find("Press a pad button"), std::string::npos) << s.name;
+        // The d-pad is no button to choose: it waits on.
+        press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        EXPECT_TRUE(menu_waits_for_pad_button()) << s.name;
+        press(s.button);
+        EXPECT_FALSE(menu_waits_for_pad_button()) << s.name;
+        EXPECT_EQ(menu_state().item, s.item) << s.name;
+        EXPECT_EQ(menu_item_text(CONTROLS_PAD_FIRE), std::string("Pad fire: ") + s.fire) << s.name;
+        EXPECT_EQ(menu_item_text(CONTROLS_PAD_MENU), std::string("Pad menu: ") + s.menu) << s.name;
+        EXPECT_EQ(pad_saves.size(), *s.saved != '\0' ? 1u : 0u) << s.name;
+        if (!pad_saves.empty()) {
+            EXPECT_EQ(pad_saves[0], s.saved) << s.name;
+        }
+    }
+    // Out of the menu with B, B: the new buttons do what they were chosen for.
+    press(SDL_CONTROLLER_BUTTON_B);
+    press(SDL_CONTROLLER_BUTTON_B);
+    ASSERT_FALSE(menu_state().open);
+    button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+    EXPECT_EQ(keys(), "ctrl any") << "RB fires";
+    button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false);
+    button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_EQ(keys(), "any") << "A fires no more";
+    button(SDL_CONTROLLER_BUTTON_A, false);
+    press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_FALSE(menu_state().open) << "Start opens the menu no more";
+    press(SDL_CONTROLLER_BUTTON_X);
+    ASSERT_TRUE(menu_state().open) << "X opens the menu";
+    // Defaults: every list as it was, and all saved.
+    press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    press(SDL_CONTROLLER_BUTTON_A);
+    to_item(CONTROLS_DEFAULTS);
+    pad_saves.clear();
+    press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(menu_item_text(CONTROLS_PAD_FIRE), "Pad fire: A, RT");
+    EXPECT_EQ(menu_item_text(CONTROLS_PAD_MENU), "Pad menu: Start");
+    ASSERT_EQ(pad_saves.size(), 1u);
+    EXPECT_EQ(pad_saves[0], "fire=;menu=;") << "both lines go, so that the defaults stand";
+    // Start closes it again, a key of the keyboard gives up waiting for a button.
+    press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_FALSE(menu_state().open);
+}
+
 TEST_F(SdlGamepad, DpadAndStickAreTwoKeysAndTheStickDoesNotChatter)
 {
     button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
