@@ -3,6 +3,8 @@
 //
 //   node site-size.js SITE_DIR [--limit KB]
 //
+// The icons (icons/) are left out of the sum and shown apart: only a browser that installs the
+// page asks for them, and the page's worker does not keep them.
 // Prints one line a file (its bytes, its bytes gzipped, its path) and the totals; with --limit,
 // exits with status 1 when the gzipped total is over KB kilobytes (1024 bytes), and 2 on a bad
 // command line or a site folder with no index.html.
@@ -54,9 +56,13 @@ function main(argv) {
         process.stderr.write(`site-size.js: ${site === null ? 'no site folder' : site + ' has no index.html'}\n`);
         return 2;
     }
-    const files = measure(site);
+    const all = measure(site);
+    const files = all.filter((f) => !f.file.startsWith('icons' + path.sep));
+    const icons = all.filter((f) => f.file.startsWith('icons' + path.sep));
     let bytes = 0;
     let sent = 0;
+    for (const f of icons)
+        process.stdout.write(`${String(f.bytes).padStart(9)} ${String(f.sent).padStart(9)}  ${f.file} (not in the sum)\n`);
     for (const f of files) {
         bytes += f.bytes;
         sent += f.sent;
