@@ -205,7 +205,7 @@ int main(int argc, char** argv_given)
     backend.keys_from_text = parse_keys_text;
     backend.note = settings.note;
     backend.icon_png = WINDOW_ICON_PNG;
-    backend.icon_png_size = sizeof WINDOW_ICON_PNG;
+    backend.icon_png_size = WINDOW_ICON_PNG_SIZE;
     if (!backend_start(backend))
         return 1;
     // The game does not read its command line; it gets it as it would have, words joined.

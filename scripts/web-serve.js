@@ -27,6 +27,7 @@ const TYPES = {
     '.wasm': 'application/wasm',
     '.png': 'image/png',
     '.json': 'application/json',
+    '.webmanifest': 'application/manifest+json',
 };
 
 // Files up to this size are read whole and may go out gzipped (the site's largest is well

@@ -235,6 +235,12 @@ fi
 quietly "$logs/npm.log" "puppeteer-core for the page checks" install_npm
 [ "$mode" = check ] || exit 0
 
+# What a first visit sends, gzipped as the server sends it. The ceiling is where the site stands
+# now, so that it grows no more; the goal is 130 KB.
+site_limit_kb=182
+step "the site's size (at most $site_limit_kb KB gzipped)"
+"${node_run[@]}" "$root/scripts/site-size.js" "$web/site" --limit "$site_limit_kb"
+
 step "the site server"
 quietly "$logs/serve-test.log" "the site server's cases" \
     "${node_run[@]}" "$root/tests/platform/web/serve_test.js"

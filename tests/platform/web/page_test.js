@@ -1557,6 +1557,183 @@ checkAll('a link given to an open tab plays as a fresh tab would; a damaged one 
     return notes.join('; ');
 });
 
+// The page offline and its new versions: a copy of the site of its own, on a server of its own
+// (another origin: no other check meets its worker, nor it theirs), changed between visits as a
+// new version is.
+
+// The files the worker of SITE_DIR keeps: {version, files: [{path, sha256}]}.
+function workerList(siteDir) {
+    const text = fs.readFileSync(path.join(siteDir, 'sw.js'), 'utf8');
+    const match = /const SITE = (\{.*?\});\n/.exec(text);
+    if (!match)
+        fail(`${siteDir}/sw.js holds no list of the site`);
+    return JSON.parse(match[1]);
+}
+
+// What the worker's caches hold: {name: {path: sha256}} for each of the site's caches.
+async function cachedSite(page) {
+    return page.evaluate(async () => {
+        const out = {};
+        const scope = (await navigator.serviceWorker.ready).scope;
+        for (const name of await caches.keys()) {
+            out[name] = {};
+            const cache = await caches.open(name);
+            for (const request of await cache.keys()) {
+                const body = await (await cache.match(request)).arrayBuffer();
+                out[name][request.url.slice(scope.length)] = Array.from(
+                    new Uint8Array(await crypto.subtle.digest('SHA-256', body)),
+                    (b) => b.toString(16).padStart(2, '0')).join('');
+            }
+        }
+        return out;
+    });
+}
+
+// The caches hold one version, whole: LIST's files, each its own bytes, and nothing else.
+async function expectOneWholeVersion(page, list, what) {
+    const cached = await cachedSite(page);
+    const names = Object.keys(cached);
+    if (names.length !== 1 || names[0] !== `skyrake-${list.version}`)
+        fail(`${what}: the caches are ${JSON.stringify(names)}, not skyrake-${list.version} alone`);
+    const want = Object.fromEntries(list.files.map((f) => [f.path, f.sha256]));
+    const got = cached[names[0]];
+    for (const p of new Set([...Object.keys(want), ...Object.keys(got)]))
+        if (want[p] !== got[p])
+            fail(`${what}: ${p} is ${got[p] ? 'another version\'s' : 'missing'}${want[p] ? '' : ' (not the site\'s)'}`);
+}
+
+// A new version of the site copy: MARK in the page and its style, the worker's list written again.
+function newVersion(siteDir, mark) {
+    fs.appendFileSync(path.join(siteDir, 'index.html'), `<!-- ${mark} -->\n`);
+    fs.appendFileSync(path.join(siteDir, 'page.css'), `/* ${mark} */\n`);
+    const made = support.runProgram(process.execPath, [path.join(__dirname, '../../../platform/web/site_worker.js'),
+        siteDir, path.join(__dirname, '../../../platform/web/page/sw.js'), path.join(siteDir, 'sw.js')]);
+    if (made.status !== 0)
+        fail(`site_worker.js ended with ${made.status}: ${made.err}`);
+    return workerList(siteDir);
+}
+
+async function pageMark(page) {
+    return page.evaluate(async () => {
+        const html = new XMLSerializer().serializeToString(document);
+        const css = await (await fetch('page.css')).text();
+        const mark = (t) => { const all = t.match(/version-\d/g); return all ? all[all.length - 1] : 'the first'; };
+        return {html: mark(html), css: mark(css)};
+    });
+}
+
+checkAll('once visited, the page plays offline, a shared link too; a new version is said, and ' +
+      'taken whole; a version that does not arrive whole leaves the one before in place', async () => {
+    const copy = path.join(work, 'offline-site');
+    fs.cpSync(options.site, copy, {recursive: true});
+    const served = await support.serveSite(copy, '/offline/');
+    // The browser's own profile: a page in a private one can never be installed.
+    const context = browser.defaultBrowserContext();
+    const open = async (url, offline = false) => {
+        const page = await context.newPage();
+        await page.setViewport({width: 1000, height: 600});
+        await page.setOfflineMode(offline);
+        const problems = [];
+        page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+        page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+        await support.watchPresents(page);
+        await page.goto(url, {waitUntil: 'load'});
+        page.skyrakeProblems = problems;
+        return page;
+    };
+    const notes = [];
+    try {
+        const first = workerList(copy);
+        // The first visit: the worker takes the whole site.
+        let page = await open(served.url);
+        await support.waitFor(page, 'navigator.serviceWorker.controller !== null', 'the worker in control', 120);
+        await waitForPresent(page, 3);
+        await expectOneWholeVersion(page, first, 'after the first visit');
+        // The browser's own judgement: the manifest as it read it, and nothing that keeps the
+        // page from being installed.
+        const cdp = await page.createCDPSession();
+        const manifest = await cdp.send('Page.getAppManifest');
+        if (manifest.errors.length > 0 || !manifest.url.endsWith('/manifest.webmanifest'))
+            fail(`the manifest (${manifest.url}): ${JSON.stringify(manifest.errors)}`);
+        const read = JSON.parse(manifest.data);
+        if (read.display !== 'fullscreen' || read.orientation !== 'landscape' ||
+            !['192x192', '512x512'].every((size) => read.icons.some((i) => i.sizes === size)))
+            fail(`the manifest says ${manifest.data}`);
+        const installable = await cdp.send('Page.getInstallabilityErrors');
+        if (installable.installabilityErrors.length > 0)
+            fail(`not installable: ${JSON.stringify(installable.installabilityErrors)}`);
+        await cdp.detach();
+        notes.push('installable (the manifest read without an error, icons of 192 and 512)');
+        // No network: the page, reloaded, plays its game through the intro.
+        await page.setOfflineMode(true);
+        await page.reload({waitUntil: 'load'});
+        await waitForPresent(page, INTRO_LAST_PRESENT + 30);
+        if (page.skyrakeProblems.length > 0)
+            fail(`offline: ${page.skyrakeProblems.join('; ')}`);
+        // A shared link, opened offline, plays in the viewer.
+        const rec = path.join(work, 'offline.rec');
+        const made = support.runProgram(path.join(options.native, 'skyrake-run'),
+            ['--data', path.join(options.native, 'data'), '--ticks', '600', '--seed', '77', '--record', rec]);
+        if (made.status !== 0)
+            fail(`skyrake-run --record ended with ${made.status}: ${made.err}`);
+        const link = served.url + linkOf(fs.readFileSync(rec, 'utf8')).slice(site.url.length);
+        await page.close();
+        page = await open(link, true);
+        await waitForPresent(page, 3);
+        await waitForViewer(page, 's(7) === 1 && s(0) > 30', 'the shared link playing offline');
+        notes.push(`offline: the game through present ${INTRO_LAST_PRESENT + 30}, a shared link in the viewer`);
+        await page.close();
+
+        // A new version that does not arrive whole: its list names a page.css the server does
+        // not have. The version before stays, whole, and nothing is offered.
+        const oldCss = fs.readFileSync(path.join(copy, 'page.css'));
+        const broken = newVersion(copy, 'version-2');
+        fs.writeFileSync(path.join(copy, 'page.css'), oldCss);
+        page = await open(served.url);
+        await support.waitFor(page, 'navigator.serviceWorker.controller !== null', 'the worker in control', 120);
+        const tried = await page.evaluate(async () => {
+            const r = await navigator.serviceWorker.getRegistration();
+            try { await r.update(); } catch (e) { return 'refused: ' + e.message; }
+            for (let i = 0; i < 200 && r.installing; ++i)
+                await new Promise((done) => setTimeout(done, 50));
+            return r.waiting ? 'waiting' : 'nothing waits';
+        });
+        if (tried === 'waiting')
+            fail('a version with another version\'s page.css was taken');
+        await expectOneWholeVersion(page, first, 'after a version that did not arrive whole');
+        if (await page.$('#new-version'))
+            fail('a new version is offered that never arrived');
+        notes.push(`a version with one file of the version before: ${tried}, the first one kept whole`);
+        await page.close();
+
+        // The whole new version: the visit after it shows the first one and says a new one is
+        // ready; its button reloads the page into the new one, every file of it.
+        fs.appendFileSync(path.join(copy, 'page.css'), '/* version-2 */\n');
+        const second = newVersion(copy, 'version-3');
+        if (second.version === broken.version || second.version === first.version)
+            fail('the changed site has the version of another');
+        page = await open(served.url);
+        await support.waitFor(page, 'document.getElementById("new-version") !== null', 'the new version said', 120);
+        const before = await pageMark(page);
+        if (before.html !== 'the first' || before.css !== 'the first')
+            fail(`before the reload the page is of versions ${JSON.stringify(before)}`);
+        await shot(page, 'new-version.png');
+        await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#new-version')]);
+        await waitForPresent(page, 3);
+        const after = await pageMark(page);
+        if (after.html !== 'version-3' || after.css !== 'version-3')
+            fail(`after the reload the page is of versions ${JSON.stringify(after)}`);
+        await expectOneWholeVersion(page, second, 'after the new version');
+        if (page.skyrakeProblems.length > 0)
+            fail(page.skyrakeProblems.join('; '));
+        notes.push(`the new version said, then taken whole (${second.files.length} files), the first one gone`);
+        await page.close();
+    } finally {
+        await served.close();
+    }
+    return notes.join('; ');
+});
+
 async function main() {
     options = support.parseOptions(process.argv.slice(2), ['site', 'native', 'node-run', 'shots']);
     for (const f of [path.join(options.site, 'index.html'), path.join(options.native, 'skyrake-run'),

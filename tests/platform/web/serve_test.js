@@ -226,6 +226,31 @@ test('every request gets an answer, only files inside the site are served, and t
     });
 });
 
+test('each kind of the site\'s files goes out with its type: the page, its worker, its manifest, the game\'s code', async () => {
+    const kinds = [
+        ['index.html', 'text/html; charset=utf-8'],
+        ['sw.js', 'text/javascript; charset=utf-8'],
+        ['manifest.webmanifest', 'application/manifest+json'],
+        ['page.css', 'text/css; charset=utf-8'],
+        ['skyrake.wasm', 'application/wasm'],
+        ['icons/skyrake-192.png', 'image/png'],
+        ['data/SR.PCX', 'application/octet-stream'],
+    ];
+    await onSite((site) => {
+        for (const [name] of kinds) {
+            fs.mkdirSync(path.dirname(path.join(site.site, name)), {recursive: true});
+            fs.writeFileSync(path.join(site.site, name), `the bytes of ${name}\n`);
+        }
+    }, async (server) => {
+        for (const [name, type] of kinds) {
+            const r = await get(server.port, '/' + name);
+            assert.equal(r.status, 200, name);
+            assert.equal(r.headers['content-type'], type, name);
+            assert.equal(r.body.toString(), `the bytes of ${name}\n`, name);
+        }
+    });
+});
+
 test('only 127.0.0.1 and localhost, on the server\'s own port, are answered', async () => {
     await onSite(null, async (server) => {
         const p = server.port;
