@@ -10,7 +10,7 @@
 #   deps.sh web-check  that, plus the web checks under node and in headless Chromium
 #                      (web.sh --check)
 #   deps.sh package    the Debian package and its checks (package.sh)
-#   deps.sh arm        what arm.sh needs on the machine itself: debootstrap (all else goes into
+#   deps.sh arm        what arm.sh needs on the machine itself: debootstrap and git (all else goes into
 #                      the Debian root arm.sh makes, never onto the machine)
 #   deps.sh --list cross-arm64 (or cross-armhf)
 #                      what arm.sh installs in that root for a build for arm64 (armhf), its
@@ -83,7 +83,8 @@ package)
     need=("${build[@]}" "${runtime[@]}" dpkg-dev file fakeroot lintian)
     ;;
 arm)
-    need=(debootstrap)
+    # debootstrap makes the root; git names the checkout's files that go into it.
+    need=(debootstrap git)
     ;;
 cross-arm64 | cross-armhf)
     arch=${profile#cross-}
