@@ -3,7 +3,7 @@
 #
 #   sudo bash scripts/arm.sh [arm64|armhf] [--golden-only]        (arm64 when none is named)
 #
-#   1. installs debootstrap when it is missing (deps.sh arm): nothing else goes onto this
+#   1. installs debootstrap and git when missing (deps.sh arm): nothing else goes onto this
 #      machine, whose packages are never upgraded, downgraded or removed;
 #   2. makes a throwaway Debian 12 root (debootstrap minbase, from the mirror this machine's apt
 #      uses; the bare root is kept as a tarball in /tmp/fresh-machine-check) and installs there
