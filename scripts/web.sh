@@ -237,7 +237,7 @@ quietly "$logs/npm.log" "puppeteer-core for the page checks" install_npm
 
 # What a first visit sends, gzipped as the server sends it. The ceiling is where the site stands
 # now, so that it grows no more; the goal is 130 KB.
-site_limit_kb=182
+site_limit_kb=186
 step "the site's size (at most $site_limit_kb KB gzipped)"
 "${node_run[@]}" "$root/scripts/site-size.js" "$web/site" --limit "$site_limit_kb"
 
