@@ -528,12 +528,12 @@
             field.value = link;
             say('');                          // the note beside the link says what is new
             box.hidden = false;
-            note.textContent = 'The link (' + link.length + ' characters) carries the whole game.';
+            note.textContent = note.title = 'The link (' + link.length + ' characters) carries the whole game.';
             var copied = navigator.clipboard && navigator.clipboard.writeText
                 ? navigator.clipboard.writeText(link) : Promise.reject(new Error('no clipboard'));
             copied.then(function () {
-                note.textContent = 'Copied to the clipboard: the link (' + link.length +
-                                   ' characters) carries the whole game.';
+                note.textContent = note.title = 'Copied to the clipboard: the link (' + link.length +
+                                                ' characters) carries the whole game.';
             }, function () {
                 field.select();
             });
