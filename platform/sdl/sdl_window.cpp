@@ -520,6 +520,9 @@ bool backend_create_window(const char* title, int16_t client_width, int16_t clie
     look.height = height;
     // A small screen starts fullscreen, and in proportion (its shape is seldom the view's),
     // unless the player said otherwise; the window's size stays the one to go back to.
+    // The handhelds and the small boards run Linux; on Windows the first window is a window
+    // (Wine, which the Windows checks run under, makes up a small screen of its own).
+#ifndef _WIN32
     SDL_Rect whole{};
     if (!fullscreen_chosen && SDL_GetDisplayBounds(0, &whole) == 0 &&
         starts_fullscreen_on(whole.w, whole.h)) {
@@ -527,6 +530,7 @@ bool backend_create_window(const char* title, int16_t client_width, int16_t clie
         if (!scale_chosen)
             look.scale = handheld_scale(whole.w, whole.h);
     }
+#endif
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (look.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
